@@ -1,0 +1,86 @@
+#include "view/placement.h"
+
+namespace hueset {
+
+namespace {
+
+constexpr int kOffset = 10;
+constexpr int kMargin = 10;
+
+int truncScaled(int extent, double scale)
+{
+    return static_cast<int>(extent * scale);
+}
+
+} // namespace
+
+float scaleForPercent(int percent)
+{
+    return static_cast<float>(percent * static_cast<double>(0.01f));
+}
+
+Rect PicturePlacement::centredAt(float scale) const
+{
+    const int w = truncScaled(m_nImageWidth, scale);
+    const int h = truncScaled(m_nImageHeight, scale);
+    const int left = (m_nClientWidth - w) / 2 + kOffset;
+    const int top = (m_nClientHeight - h) / 2 + kOffset;
+    return { left, top, left + w, top + h };
+}
+
+void PicturePlacement::Resize(int cx, int cy, bool& firstSize, Rect& rect)
+{
+    if (cx < 1 || cy < 1 || !hasPicture())
+        return;
+    m_nClientWidth = cx;
+    m_nClientHeight = cy;
+    if (firstSize) {
+        firstSize = false;
+        m_fScale = 1.0f;
+    }
+    rect = centredAt(m_fScale);
+}
+
+void PicturePlacement::Layout(bool keepScale, Rect& rect)
+{
+    if (keepScale) {
+        rect = centredAt(m_fScale);
+        return;
+    }
+    if (!hasPicture())
+        return;
+    const int availableWidth = m_nClientWidth - 2 * kMargin;
+    const int availableHeight = m_nClientHeight - 2 * kMargin;
+    double q = availableWidth / static_cast<double>(static_cast<float>(m_nImageWidth));
+    int w = availableWidth;
+    int h = truncScaled(m_nImageHeight, q);
+    if (h > availableHeight) {
+        h = availableHeight;
+        q = availableHeight / static_cast<double>(static_cast<float>(m_nImageHeight));
+        w = truncScaled(m_nImageWidth, q);
+    }
+    m_fScale = static_cast<float>(q);
+    const int left = (availableWidth - w) / 2 + kMargin;
+    const int top = (availableHeight - h) / 2 + kMargin;
+    rect = { left, top, left + w, top + h };
+}
+
+void PicturePlacement::SetScale(float scale, Rect& rect)
+{
+    rect = centredAt(scale);
+    m_fScale = scale;
+}
+
+void PicturePlacement::Zoom(int percent, Rect& rect)
+{
+    // A picture of no size has no defined best fit; leave its rectangle alone.
+    if (!hasPicture())
+        return;
+    const float scale = scaleForPercent(percent);
+    if (scale != 0.0f)
+        SetScale(scale, rect);
+    else
+        Layout(false, rect);
+}
+
+} // namespace hueset
