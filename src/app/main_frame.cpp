@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QHBoxLayout>
 
 namespace hueset {
 
@@ -20,7 +21,11 @@ CMainFrame::CMainFrame(
     m_pPanelDock->setObjectName(QStringLiteral("panelDock"));
     m_pPanelDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     m_pPanelDock->setAllowedAreas(Qt::RightDockWidgetArea);
-    m_pPanelDock->setTitleBarWidget(new QWidget(m_pPanelDock));
+    auto* noTitle = new QWidget(m_pPanelDock);
+    // An empty layout gives the bar a zero size hint instead of an invalid one.
+    new QHBoxLayout(noTitle);
+    noTitle->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pPanelDock->setTitleBarWidget(noTitle);
     m_pPanelDock->setWidget(panel);
     addDockWidget(Qt::RightDockWidgetArea, m_pPanelDock);
 
