@@ -1,0 +1,108 @@
+#include "app/main_frame.h"
+
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace hueset {
+namespace {
+
+class FakeNotifier : public HostNotifier {
+public:
+    void notify(const HostNotification& notification) override { sent.push_back(notification); }
+    std::vector<HostNotification> sent;
+};
+
+// Records the keys, other than lone modifiers, that get past the frame.
+class KeyRecorder : public QWidget {
+public:
+    std::vector<QKeyCombination> pressed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Shift)
+            pressed.push_back(event->keyCombination());
+    }
+};
+
+struct MainFrameTest : testing::Test {
+    FakeNotifier notifier;
+    const HostNotification notification { QStringLiteral("Borvex  "), 1 };
+    KeyRecorder* view = new KeyRecorder;
+    QWidget* panel = new QWidget;
+    CMainFrame frame { view, panel, notifier, notification };
+};
+
+TEST_F(MainFrameTest, HasTheFixedCaptionAndNoBarsOtherThanTheLockedPanel)
+{
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Borvex - 裁剪图片"));
+    EXPECT_EQ(frame.menuWidget(), nullptr);
+    EXPECT_TRUE(frame.findChildren<QToolBar*>().isEmpty());
+    EXPECT_EQ(frame.findChild<QStatusBar*>(), nullptr);
+    EXPECT_EQ(frame.centralWidget(), view);
+
+    QDockWidget* dock = frame.panelDock();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->widget(), panel);
+    EXPECT_EQ(frame.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures);
+    EXPECT_NE(dock->titleBarWidget(), nullptr);
+    // The main window's context menu would let the user hide the panel.
+    EXPECT_EQ(frame.createPopupMenu(), nullptr);
+}
+
+TEST_F(MainFrameTest, EveryWayOfClosingTellsTheHostExactlyOnce)
+{
+    const struct {
+        const char* name;
+        std::function<void(CMainFrame&)> close;
+    } ways[] = {
+        { "close request from the program", [](CMainFrame& f) { f.close(); } },
+        { "close box or Alt+F4 through the platform window", [](CMainFrame& f) { f.windowHandle()->close(); } },
+        { "a second request after the first", [](CMainFrame& f) {
+             f.close();
+             f.show();
+             f.close();
+         } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        FakeNotifier fake;
+        CMainFrame f(new QWidget, new QWidget, fake, notification);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        way.close(f);
+        EXPECT_FALSE(f.isVisible());
+        ASSERT_EQ(fake.sent.size(), 1u);
+        EXPECT_EQ(fake.sent.front(), notification);
+    }
+}
+
+TEST_F(MainFrameTest, UndoKeysAreTakenByTheFrameAndChangeNothing)
+{
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    view->setFocus();
+
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Backspace, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_A);
+
+    ASSERT_EQ(view->pressed.size(), 1u) << "only the plain key reaches the view";
+    EXPECT_EQ(view->pressed.front(), QKeyCombination(Qt::Key_A));
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(notifier.sent.empty());
+}
+
+} // namespace
+} // namespace hueset

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The real program, closed with Alt+F4, tells the right stand-in host window exactly once.
+# Usage: host_notify_e2e.sh CASE HUESET STANDIN_HOST
+set -euo pipefail
+case_name=$1 hueset=$2 standin_host=$3
+source "$(dirname "$0")/lib.sh"
+
+start_x
+make_pictures
+in_export="$e2e_work/book/export/p1.jpg"
+elsewhere="$e2e_work/book/pages/p2.jpg"
+source_picture="$e2e_work/photos/new.jpg"
+
+# Launches the program, closes its window with Alt+F4 and waits for it to end.
+run_and_close() {
+    start_hueset "$1"
+    local window
+    window=$(wait_window '^Borvex - ') || true
+    [ -n "$window" ] || fail "the main window did not appear"
+    press_in "$window" alt+F4
+    wait_hueset
+    [ "$hueset_status" -eq 0 ] || fail "the program ended with status $hueset_status"
+    # Give the hosts time to receive anything more than the one message.
+    sleep 0.5
+}
+
+case "$case_name" in
+export-folder-host)
+    start_host "Borvex  " borvex
+    run_and_close "${in_export}mrqe_falco${source_picture}"
+    expect_host borvex "HUESET_HOST_NOTIFY 1210 0 1"
+    ;;
+swap-picture-host)
+    start_host "Borvex  " borvex
+    start_host "SwapPicture  " swap
+    run_and_close "${in_export}kpw_borvex${source_picture}"
+    expect_host swap "HUESET_HOST_NOTIFY 1210 0 0"
+    expect_host borvex ""
+    ;;
+title-without-blanks)
+    start_host "Borvex" borvex
+    run_and_close "${in_export}mrqe_falco${source_picture}"
+    expect_host borvex ""
+    ;;
+upper-case-title)
+    start_host "BORVEX  " borvex
+    run_and_close "${elsewhere}MRQE_Falco${source_picture}"
+    expect_host borvex "HUESET_HOST_NOTIFY 1210 0 0"
+    ;;
+first-of-two-hosts)
+    # The later window stands above the earlier one and is found first.
+    start_host "Borvex  " below
+    start_host "Borvex  " above
+    run_and_close "${in_export}mrqe_falco${source_picture}"
+    expect_host above "HUESET_HOST_NOTIFY 1210 0 1"
+    expect_host below ""
+    ;;
+*)
+    fail "unknown case $case_name"
+    ;;
+esac
+echo "PASS: $case_name"
