@@ -11,7 +11,8 @@
 
 namespace hueset {
 
-Q_LOGGING_CATEGORY(lcColourKernel, "hueset.imaging.colour")
+// Silent unless asked for: QT_LOGGING_RULES="hueset.imaging.colour.debug=true".
+Q_LOGGING_CATEGORY(lcColourKernel, "hueset.imaging.colour", QtInfoMsg)
 
 namespace {
 
