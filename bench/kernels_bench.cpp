@@ -1,0 +1,74 @@
+#include "colour/colour_values.h"
+#include "imaging/colour_kernel.h"
+#include "imaging/resample.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+namespace hueset {
+namespace {
+
+QImage noisePicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(42);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xff000000u | (random() & 0xffffffu);
+    }
+    return picture;
+}
+
+const QImage& photo24Mpx()
+{
+    static const QImage picture = noisePicture(6000, 4000);
+    return picture;
+}
+
+// Arg 0: scalar reference, 1: SIMD. Every slider away from its default, gamma included.
+void BM_ColourPass1600x1000(benchmark::State& state)
+{
+    const QImage picture = noisePicture(1600, 1000);
+    const ColourSettings settings = buildColourSettings(
+        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 });
+    ColourParams params;
+    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
+    params.gamma = settings.gamma;
+    setColourSimdEnabled(state.range(0) != 0);
+    state.SetLabel(colourKernelPath());
+    QImage out;
+    for (auto _ : state) {
+        applyColour(picture, out, params);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    setColourSimdEnabled(true);
+    state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
+}
+BENCHMARK(BM_ColourPass1600x1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ResampleWhole6000x4000To1600x1067(benchmark::State& state)
+{
+    const QImage& picture = photo24Mpx();
+    for (auto _ : state) {
+        QImage out = resampleBox(picture, QRectF(0, 0, 6000, 4000), QSize(1600, 1067));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_ResampleWhole6000x4000To1600x1067)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Zoomed to 50%, the view shows a 1600x1000 window onto the middle of the picture.
+void BM_ResampleVisible1600x1000At50Percent(benchmark::State& state)
+{
+    const QImage& picture = photo24Mpx();
+    for (auto _ : state) {
+        QImage out = resampleBox(picture, QRectF(1400.5, 1000.25, 3200, 2000), QSize(1600, 1000));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_ResampleVisible1600x1000At50Percent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace hueset

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+
+namespace hueset {
+
+// A colour adjustment as the renderer takes it: the 5x5 matrix (row-vector convention, row 4
+// the offsets) on (r, g, b, a, 1) with channels as 0..1 floats, then out = v^gamma on r, g, b.
+// A gamma that is not a positive finite number is taken as 1.
+struct ColourParams {
+    float m[5][5]
+        = { { 1, 0, 0, 0, 0 }, { 0, 1, 0, 0, 0 }, { 0, 0, 1, 0, 0 }, { 0, 0, 0, 1, 0 }, { 0, 0, 0, 0, 1 } };
+    float gamma = 1.0f;
+};
+
+// Recolours an opaque picture. The result is Format_RGB32 of src's size and opaque; each channel
+// lies within one step of the exact clamp(v)^gamma rounded to 8 bits, and identity parameters
+// give the picture back unchanged. dst is reallocated only when its size or format differ, and
+// may be src itself. Pictures in other formats are converted to Format_RGB32 first.
+void applyColour(const QImage& src, QImage& dst, const ColourParams& params);
+QImage applyColour(const QImage& src, const ColourParams& params);
+
+// Turns the SIMD form off (or back on) for the whole process; the environment variable
+// HUESET_SCALAR_KERNELS=1 turns it off at start. The scalar form is the reference.
+void setColourSimdEnabled(bool enabled);
+bool colourSimdEnabled();
+// The path applyColour takes now: "scalar" or the name of the SIMD target.
+const char* colourKernelPath();
+
+} // namespace hueset

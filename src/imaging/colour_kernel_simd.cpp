@@ -1,0 +1,100 @@
+// The SIMD form of the colour pass, compiled once per target and chosen at run time.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/colour_kernel_simd.cpp"
+#include "imaging/colour_kernel_rows.h"
+
+#include <algorithm>
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace hueset {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <class DF, class VF>
+HWY_INLINE VF channel(DF df, VF r, VF g, VF b, const PreparedColour& colour, int j)
+{
+    const auto& k = colour.coeff;
+    VF x = hn::MulAdd(b, hn::Set(df, k[2][j]), hn::Set(df, colour.offset[j]));
+    x = hn::MulAdd(g, hn::Set(df, k[1][j]), x);
+    x = hn::MulAdd(r, hn::Set(df, k[0][j]), x);
+    // Max first so that NaN becomes 0, as in the scalar form.
+    x = hn::Min(hn::Max(x, hn::Zero(df)), hn::Set(df, 255.0f));
+    if (!colour.gamma)
+        return x;
+    const hn::RebindToSigned<DF> di;
+    const auto bits = hn::BitCast(di, x);
+    const auto cell = hn::Max(hn::Sub(hn::ShiftRight<16>(bits), hn::Set(di, colour.gammaBase)), hn::Zero(di));
+    const VF frac
+        = hn::Mul(hn::ConvertTo(df, hn::And(bits, hn::Set(di, 0xffff))), hn::Set(df, 1.0f / 65536.0f));
+    const VF lo = hn::GatherIndex(df, colour.gammaTable.data(), cell);
+    const VF hi = hn::GatherIndex(df, colour.gammaTable.data() + 1, cell);
+    return hn::MulAdd(frac, hn::Sub(hi, lo), lo);
+}
+
+template <class DU>
+HWY_INLINE hn::Vec<DU> colourVector(DU du, hn::Vec<DU> pixels, const PreparedColour& colour)
+{
+    const hn::RebindToSigned<DU> di;
+    const hn::RebindToFloat<DU> df;
+    const auto mask = hn::Set(du, 0xffu);
+    const auto toFloat = [&](hn::Vec<DU> v) { return hn::ConvertTo(df, hn::BitCast(di, hn::And(v, mask))); };
+    const auto r = toFloat(hn::ShiftRight<16>(pixels));
+    const auto g = toFloat(hn::ShiftRight<8>(pixels));
+    const auto b = toFloat(pixels);
+    const auto half = hn::Set(df, 0.5f);
+    auto out = hn::Set(du, 0xff000000u);
+    for (int j = 0; j < 3; ++j) {
+        const auto level = hn::BitCast(du, hn::ConvertTo(di, hn::Add(channel(df, r, g, b, colour, j), half)));
+        const int shift = 16 - 8 * j;
+        out = hn::Or(out, hn::ShiftLeftSame(level, shift));
+    }
+    return out;
+}
+
+void ColourRow(const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)
+{
+    const hn::ScalableTag<std::uint32_t> du;
+    const std::size_t lanes = hn::Lanes(du);
+    std::size_t n = 0;
+    for (; n + lanes <= count; n += lanes)
+        hn::StoreU(colourVector(du, hn::LoadU(du, src + n), colour), du, dst + n);
+    if (n == count)
+        return;
+    // The tail goes through a full vector in a local buffer, so it takes the same path.
+    HWY_ALIGN std::uint32_t buffer[HWY_MAX_BYTES / sizeof(std::uint32_t)] = {};
+    const std::size_t rest = count - n;
+    std::copy(src + n, src + count, buffer);
+    hn::Store(colourVector(du, hn::Load(du, buffer), colour), du, buffer);
+    std::copy(buffer, buffer + rest, dst + n);
+}
+
+const char* TargetName()
+{
+    return hwy::TargetName(HWY_TARGET);
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace hueset
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace hueset {
+
+HWY_EXPORT(ColourRow);
+HWY_EXPORT(TargetName);
+
+void colourRowSimd(
+    const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)
+{
+    HWY_DYNAMIC_DISPATCH(ColourRow)(colour, src, dst, count);
+}
+
+const char* colourSimdTarget()
+{
+    return HWY_DYNAMIC_DISPATCH(TargetName)();
+}
+
+} // namespace hueset
+#endif

@@ -1,0 +1,103 @@
+#include "imaging/resample.h"
+
+#include "imaging/resample_parallel.h"
+#include "imaging/resample_weights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace hueset {
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xffffffffu;
+
+bool usableBox(const QRectF& box)
+{
+    return std::isfinite(box.x()) && std::isfinite(box.y()) && std::isfinite(box.width())
+        && std::isfinite(box.height()) && box.width() > 0.0 && box.height() > 0.0;
+}
+
+inline std::uint32_t toLevel(float v)
+{
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    return static_cast<std::uint32_t>(v + 0.5f);
+}
+
+// Blends the source rows of one destination row into floats, channel by channel (B, G, R, A
+// bytes in memory order), over the source columns the horizontal pass reads.
+void verticalPass(const uchar* firstRow, qsizetype stride, const float* weights, int taps, float* column,
+    std::size_t samples)
+{
+    for (std::size_t c = 0; c < samples; ++c)
+        column[c] = weights[0] * static_cast<float>(firstRow[c]);
+    for (int k = 1; k < taps; ++k) {
+        const uchar* row = firstRow + k * stride;
+        const float w = weights[k];
+        for (std::size_t c = 0; c < samples; ++c)
+            column[c] += w * static_cast<float>(row[c]);
+    }
+}
+
+void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        if (!axis.inside(x)) {
+            out[x] = kWhite;
+            continue;
+        }
+        const float* weights = axis.weightsOf(x);
+        const float* in = column + static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin) * 4;
+        float acc[4] = {};
+        for (int j = 0, taps = axis.tapsOf(x); j < taps; ++j)
+            for (int c = 0; c < 4; ++c)
+                acc[c] += weights[j] * in[j * 4 + c];
+        out[x] = 0xff000000u | toLevel(acc[2]) << 16 | toLevel(acc[1]) << 8 | toLevel(acc[0]);
+    }
+}
+
+} // namespace
+
+QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
+{
+    if (outSize.isEmpty())
+        return QImage();
+    QImage out(outSize, QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    if (src.isNull() || !usableBox(box)) {
+        out.fill(kWhite);
+        return out;
+    }
+    const QImage input
+        = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+    const AxisWeights across = buildAxisWeights(box.x(), box.width(), outSize.width(), input.width());
+    const AxisWeights down = buildAxisWeights(box.y(), box.height(), outSize.height(), input.height());
+    const auto samples = static_cast<std::size_t>(across.sourceEnd - across.sourceBegin) * 4;
+
+    const uchar* const inBits = input.constBits() + across.sourceBegin * 4;
+    const qsizetype inStride = input.bytesPerLine();
+    uchar* const outBits = out.bits();
+    const qsizetype outStride = out.bytesPerLine();
+    const std::int64_t workPerRow = static_cast<std::int64_t>(samples) * down.stride
+        + static_cast<std::int64_t>(outSize.width()) * across.stride * 4;
+    forEachRowBand(outSize.height(), workPerRow, [&](int firstRow, int endRow) {
+        std::vector<float> column(samples);
+        for (int y = firstRow; y < endRow; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(outBits + y * outStride);
+            if (!down.inside(y) || samples == 0) {
+                std::fill(row, row + outSize.width(), kWhite);
+                continue;
+            }
+            verticalPass(inBits + down.firstOf(y) * inStride, inStride, down.weightsOf(y), down.tapsOf(y),
+                column.data(), samples);
+            horizontalPass(across, column.data(), row, outSize.width());
+        }
+    });
+    return out;
+}
+
+} // namespace hueset

@@ -1,0 +1,73 @@
+#include "imaging/resample_weights.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hueset {
+
+double catmullRom(double x)
+{
+    constexpr double a = -0.5;
+    x = std::abs(x);
+    if (x < 1.0)
+        return ((a + 2.0) * x - (a + 3.0)) * x * x + 1.0;
+    if (x < 2.0)
+        return ((a * x - 5.0 * a) * x + 8.0 * a) * x - 4.0 * a;
+    return 0.0;
+}
+
+AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount)
+{
+    AxisWeights axis;
+    const auto outs = static_cast<size_t>(std::max(outCount, 0));
+    axis.first.assign(outs, 0);
+    axis.count.assign(outs, 0);
+    if (outCount <= 0 || sourceCount <= 0)
+        return axis;
+
+    const double scale = boxLength / outCount;
+    // Shrinking widens the kernel to the reduction factor, so every source pixel counts.
+    const double filterScale = std::max(scale, 1.0);
+    const double support = 2.0 * filterScale;
+    axis.stride = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0));
+    axis.weights.assign(outs * static_cast<size_t>(axis.stride), 0.0f);
+    std::vector<double> folded(static_cast<size_t>(axis.stride));
+    axis.sourceBegin = sourceCount;
+    axis.sourceEnd = 0;
+
+    for (int o = 0; o < outCount; ++o) {
+        const double centre = boxStart + (o + 0.5) * scale;
+        if (!(centre >= 0.0 && centre < sourceCount))
+            continue; // stays white
+        const int lo = static_cast<int>(std::floor(centre - 0.5 - support));
+        const int hi = static_cast<int>(std::ceil(centre - 0.5 + support));
+        const int first = std::clamp(lo, 0, sourceCount - 1);
+        const int last = std::clamp(hi, 0, sourceCount - 1);
+        std::fill(folded.begin(), folded.end(), 0.0);
+        double sum = 0.0;
+        for (int i = lo; i <= hi; ++i) {
+            const double w = catmullRom((i + 0.5 - centre) / filterScale);
+            folded[static_cast<size_t>(std::clamp(i, 0, sourceCount - 1) - first)] += w;
+            sum += w;
+        }
+        // Zero taps at either end only cost time.
+        int begin = 0;
+        int end = last - first + 1;
+        while (end - begin > 1 && folded[static_cast<size_t>(begin)] == 0.0)
+            ++begin;
+        while (end - begin > 1 && folded[static_cast<size_t>(end - 1)] == 0.0)
+            --end;
+        float* out = axis.weights.data() + static_cast<size_t>(o) * static_cast<size_t>(axis.stride);
+        for (int k = begin; k < end; ++k)
+            out[k - begin] = static_cast<float>(folded[static_cast<size_t>(k)] / sum);
+        axis.first[static_cast<size_t>(o)] = first + begin;
+        axis.count[static_cast<size_t>(o)] = end - begin;
+        axis.sourceBegin = std::min(axis.sourceBegin, first + begin);
+        axis.sourceEnd = std::max(axis.sourceEnd, first + end);
+    }
+    if (axis.sourceEnd <= axis.sourceBegin)
+        axis.sourceBegin = axis.sourceEnd = 0;
+    return axis;
+}
+
+} // namespace hueset

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace hueset {
+
+// The taps of one axis, built once per call: destination pixel o reads count[o] source
+// pixels from first[o] on, with weights[o * stride ...] that sum to 1. Taps beyond the
+// picture are folded onto its edge pixel. A destination pixel whose centre lies outside
+// the picture has no taps (count 0).
+struct AxisWeights {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<float> weights;
+    int stride = 0;
+    int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd)
+    int sourceEnd = 0;
+
+    int firstOf(int o) const { return first[static_cast<std::size_t>(o)]; }
+    int tapsOf(int o) const { return count[static_cast<std::size_t>(o)]; }
+    bool inside(int o) const { return tapsOf(o) > 0; }
+    const float* weightsOf(int o) const
+    {
+        return weights.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride);
+    }
+};
+
+double catmullRom(double x);
+AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount);
+
+} // namespace hueset

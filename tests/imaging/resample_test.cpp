@@ -1,0 +1,282 @@
+#include "imaging/resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hueset {
+namespace {
+
+constexpr QRgb kWhite = 0xffffffffu;
+
+QImage randomPicture(int width, int height, unsigned seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xff000000u | (random() & 0xffffffu);
+    }
+    return picture;
+}
+
+// Catmull-Rom taps of one destination pixel in double precision, index clamped to the picture.
+std::vector<std::pair<int, double>> referenceTaps(double start, double length, int outCount, int size, int o)
+{
+    const double scale = length / outCount;
+    const double widen = std::max(scale, 1.0);
+    const double centre = start + (o + 0.5) * scale;
+    std::vector<std::pair<int, double>> taps;
+    double sum = 0.0;
+    for (int i = int(std::floor(centre - 3.0 * widen)); i <= int(std::ceil(centre + 3.0 * widen)); ++i) {
+        const double x = std::abs((i + 0.5 - centre) / widen);
+        const double w = x < 1.0 ? 1.5 * x * x * x - 2.5 * x * x + 1.0
+            : x < 2.0            ? -0.5 * x * x * x + 2.5 * x * x - 4.0 * x + 2.0
+                                 : 0.0;
+        taps.emplace_back(std::clamp(i, 0, size - 1), w);
+        sum += w;
+    }
+    for (auto& tap : taps)
+        tap.second /= sum;
+    return taps;
+}
+
+bool centreInside(double start, double length, int outCount, int size, int o)
+{
+    const double centre = start + (o + 0.5) * length / outCount;
+    return centre >= 0.0 && centre < size;
+}
+
+QImage referenceResample(const QImage& src, const QRectF& box, const QSize& outSize)
+{
+    QImage out(outSize, QImage::Format_RGB32);
+    for (int y = 0; y < outSize.height(); ++y) {
+        for (int x = 0; x < outSize.width(); ++x) {
+            if (!centreInside(box.x(), box.width(), outSize.width(), src.width(), x)
+                || !centreInside(box.y(), box.height(), outSize.height(), src.height(), y)) {
+                out.setPixel(x, y, kWhite);
+                continue;
+            }
+            double acc[3] = {};
+            for (const auto& [sy, wy] :
+                referenceTaps(box.y(), box.height(), outSize.height(), src.height(), y)) {
+                for (const auto& [sx, wx] :
+                    referenceTaps(box.x(), box.width(), outSize.width(), src.width(), x)) {
+                    const QRgb p = src.pixel(sx, sy);
+                    acc[0] += wy * wx * qRed(p);
+                    acc[1] += wy * wx * qGreen(p);
+                    acc[2] += wy * wx * qBlue(p);
+                }
+            }
+            int level[3];
+            for (int c = 0; c < 3; ++c)
+                level[c] = int(std::lround(std::clamp(acc[c], 0.0, 255.0)));
+            out.setPixel(x, y, qRgb(level[0], level[1], level[2]));
+        }
+    }
+    return out;
+}
+
+// Largest channel difference; alpha must be opaque everywhere.
+int worstDifference(const QImage& a, const QImage& b, QPoint* where = nullptr)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+            if (d > worst && where)
+                *where = QPoint(x, y);
+            worst = std::max(worst, d);
+        }
+    }
+    return worst;
+}
+
+struct ResampleCase {
+    const char* name;
+    QSize picture;
+    QRectF box;
+    QSize out;
+};
+
+const ResampleCase kCases[] = {
+    { "whole, shrink 3.3", { 66, 47 }, { 0, 0, 66, 47 }, { 20, 14 } },
+    { "fractional box, shrink", { 80, 60 }, { 7.3, 4.85, 51.6, 38.2 }, { 17, 11 } },
+    { "fractional box, enlarge 2.5", { 30, 24 }, { 3.25, 2.5, 12.4, 9.6 }, { 31, 24 } },
+    { "enlarge across, shrink down", { 40, 40 }, { 0.5, 0, 10, 40 }, { 35, 9 } },
+    { "same size, half-pixel shift", { 25, 19 }, { 0.5, -0.5, 25, 19 }, { 25, 19 } },
+    { "box reaching past every edge", { 32, 28 }, { -9.5, -6.25, 50, 41 }, { 23, 37 } },
+    { "single pixel picture", { 1, 1 }, { -0.5, -0.5, 2, 2 }, { 5, 4 } },
+    { "one column picture", { 1, 30 }, { 0, 0, 1, 30 }, { 4, 12 } },
+    { "extreme reduction", { 120, 90 }, { 0, 0, 120, 90 }, { 2, 3 } },
+};
+
+TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
+{
+    unsigned seed = 1;
+    for (const ResampleCase& c : kCases) {
+        const QImage picture = randomPicture(c.picture.width(), c.picture.height(), seed++);
+        const QImage out = resampleBox(picture, c.box, c.out);
+        ASSERT_EQ(out.size(), c.out) << c.name;
+        ASSERT_EQ(out.format(), QImage::Format_RGB32) << c.name;
+        QPoint where;
+        EXPECT_LE(worstDifference(out, referenceResample(picture, c.box, c.out), &where), 1)
+            << c.name << " at " << where.x() << "," << where.y();
+    }
+}
+
+TEST(ResampleTest, ConstantPictureStaysExactlyConstant)
+{
+    const QRgb colour = qRgb(201, 3, 77);
+    for (const ResampleCase& c : kCases) {
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QImage out = resampleBox(picture, c.box, c.out);
+        for (int y = 0; y < out.height(); ++y) {
+            for (int x = 0; x < out.width(); ++x) {
+                const bool inside
+                    = centreInside(c.box.x(), c.box.width(), c.out.width(), c.picture.width(), x)
+                    && centreInside(c.box.y(), c.box.height(), c.out.height(), c.picture.height(), y);
+                ASSERT_EQ(out.pixel(x, y), inside ? colour : kWhite) << c.name << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(ResampleTest, BoxResizeEqualsCropThenResize)
+{
+    // The crop keeps every pixel the kernel can reach, so both see the same samples.
+    const QImage picture = randomPicture(90, 70, 21);
+    const struct {
+        QRectF box;
+        QSize out;
+        QRect crop;
+    } cases[] = {
+        { { 20.5, 16.25, 40, 30 }, { 16, 12 }, { 8, 6, 70, 56 } }, // shrink 2.5
+        { { 30.25, 20.5, 12, 10 }, { 48, 40 }, { 25, 15, 20, 20 } }, // enlarge 4
+        { { 0, 0, 45, 35 }, { 30, 14 }, { 0, 0, 60, 50 } }, // at the picture's corner
+        { { 50, 40, 40, 30 }, { 20, 15 }, { 40, 30, 50, 40 } }, // at the far edges
+    };
+    for (const auto& c : cases) {
+        const QImage whole = resampleBox(picture, c.box, c.out);
+        const QImage cropped = resampleBox(picture.copy(c.crop), c.box.translated(-c.crop.topLeft()), c.out);
+        EXPECT_EQ(whole, cropped) << "box " << c.box.x() << "," << c.box.y();
+    }
+}
+
+TEST(ResampleTest, TilesRenderedApartEqualTheWhole)
+{
+    const QImage picture = randomPicture(100, 80, 33);
+    const struct {
+        QRectF box;
+        QSize out;
+    } cases[] = {
+        { { 10.5, 6.25, 64, 48 }, { 32, 24 } }, // shrink 2
+        { { 20.25, 10.5, 16, 12 }, { 64, 48 } }, // enlarge 4
+        { { -20, -16, 140, 112 }, { 70, 56 } }, // reaching outside
+    };
+    for (const auto& c : cases) {
+        const QImage whole = resampleBox(picture, c.box, c.out);
+        const double halfWidth = c.box.width() / 2;
+        const double halfHeight = c.box.height() / 2;
+        const QSize leftSize(c.out.width() / 2, c.out.height());
+        const QSize topSize(c.out.width(), c.out.height() / 2);
+        const QImage left
+            = resampleBox(picture, { c.box.x(), c.box.y(), halfWidth, c.box.height() }, leftSize);
+        const QImage right
+            = resampleBox(picture, { c.box.x() + halfWidth, c.box.y(), halfWidth, c.box.height() }, leftSize);
+        const QImage top = resampleBox(picture, { c.box.x(), c.box.y(), c.box.width(), halfHeight }, topSize);
+        const QImage bottom
+            = resampleBox(picture, { c.box.x(), c.box.y() + halfHeight, c.box.width(), halfHeight }, topSize);
+        EXPECT_EQ(left, whole.copy(0, 0, leftSize.width(), leftSize.height()));
+        EXPECT_EQ(right, whole.copy(leftSize.width(), 0, leftSize.width(), leftSize.height()));
+        EXPECT_EQ(top, whole.copy(0, 0, topSize.width(), topSize.height()));
+        EXPECT_EQ(bottom, whole.copy(0, topSize.height(), topSize.width(), topSize.height()));
+    }
+}
+
+TEST(ResampleTest, BoxReachingOutsideIsWhiteThereAndExactInside)
+{
+    // At scale 1 with whole-pixel offsets every sample falls on a pixel centre.
+    const QImage picture = randomPicture(23, 17, 8);
+    const QImage out = resampleBox(picture, QRectF(-10, -5, 43, 27), QSize(43, 27));
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x) {
+            const QPoint source(x - 10, y - 5);
+            const QRgb expected = picture.rect().contains(source) ? picture.pixel(source) : kWhite;
+            ASSERT_EQ(out.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(resampleBox(picture, QRectF(0, 0, 23, 17), QSize(23, 17)), picture)
+        << "whole picture at scale 1";
+}
+
+TEST(ResampleTest, HandComputedEnlargement)
+{
+    // Red 0, 100, 200, 0 doubled: taps at distances 0.25, 0.75, 1.25, 1.75 weigh
+    // 0.8671875, 0.2265625, -0.0703125, -0.0234375; taps left of the picture fold onto pixel 0.
+    QImage picture(4, 1, QImage::Format_RGB32);
+    const int reds[] = { 0, 100, 200, 0 };
+    for (int x = 0; x < 4; ++x)
+        picture.setPixel(x, 0, qRgb(reds[x], 255 - reds[x], 50));
+    const QImage out = resampleBox(picture, QRectF(0, 0, 4, 1), QSize(8, 1));
+    const int expectedReds[] = { 0 /* -7.03 */, 18 /* 17.97 */, 73 /* 72.66 */, 132 /* 132.03 */ };
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(qRed(out.pixel(x, 0)), expectedReds[x]) << x;
+        EXPECT_EQ(qGreen(out.pixel(x, 0)), std::clamp(255 - expectedReds[x], 0, 255)) << x;
+        EXPECT_EQ(qBlue(out.pixel(x, 0)), 50) << x;
+    }
+    EXPECT_EQ(qGreen(out.pixel(0, 0)), 255) << "262.03 clamps";
+}
+
+TEST(ResampleTest, ShrinkingAveragesFinePatternInsteadOfAliasing)
+{
+    // One bright column in three: a plain bicubic samples only the dark centres.
+    QImage picture(60, 6, QImage::Format_RGB32);
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 6; ++y)
+            picture.setPixel(x, y, x % 3 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    const QImage out = resampleBox(picture, QRectF(0, 0, 60, 6), QSize(20, 2));
+    for (int x = 2; x < 18; ++x)
+        EXPECT_NEAR(qRed(out.pixel(x, 1)), 85, 6) << x;
+}
+
+TEST(ResampleTest, DegenerateInputsGiveWhite)
+{
+    const QImage picture = randomPicture(10, 10, 2);
+    const double nan = std::nan("");
+    const std::pair<const char*, QRectF> boxes[] = {
+        { "empty", QRectF(2, 2, 0, 5) },
+        { "negative width", QRectF(8, 2, -4, 5) },
+        { "negative height", QRectF(2, 8, 4, -5) },
+        { "not a number", QRectF(nan, 0, 4, 4) },
+        { "infinite", QRectF(0, 0, INFINITY, 4) },
+        { "wholly outside", QRectF(30, 30, 5, 5) },
+    };
+    QImage white(6, 4, QImage::Format_RGB32);
+    white.fill(kWhite);
+    for (const auto& [name, box] : boxes)
+        EXPECT_EQ(resampleBox(picture, box, QSize(6, 4)), white) << name;
+    EXPECT_EQ(resampleBox(QImage(), QRectF(0, 0, 4, 4), QSize(6, 4)), white) << "no picture";
+    EXPECT_TRUE(resampleBox(picture, QRectF(0, 0, 4, 4), QSize(0, 4)).isNull());
+}
+
+TEST(ResampleTest, OtherSourceFormatsAreConverted)
+{
+    const QImage picture = randomPicture(30, 20, 4);
+    const QRectF box(2.5, 1.5, 20, 15);
+    EXPECT_EQ(resampleBox(picture.convertToFormat(QImage::Format_RGB888), box, QSize(13, 9)),
+        resampleBox(picture, box, QSize(13, 9)));
+}
+
+} // namespace
+} // namespace hueset
