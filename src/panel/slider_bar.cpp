@@ -114,6 +114,9 @@ void CSliderBar::BuildZoomBox(QVBoxLayout* layout)
     // The box neither completes typed text nor keeps it as a new item: Enter only confirms.
     m_pZoomBox->setCompleter(nullptr);
     m_pZoomBox->setInsertPolicy(QComboBox::NoInsert);
+    // Nor does leaving the edit choose the item whose text it holds: only Enter and the list
+    // request a zoom.
+    disconnect(m_pZoomEdit, &QLineEdit::editingFinished, m_pZoomBox, nullptr);
     for (const char* item : kZoomItems)
         m_pZoomBox->addItem(QString::fromUtf8(item));
     m_pZoomBox->setMaxVisibleItems(m_pZoomBox->count());
