@@ -238,7 +238,7 @@ DragUpdate TrackDrag::track(QPoint point, bool final)
     return update;
 }
 
-DragUpdate TrackDrag::finish(bool restore, const Rect& before)
+DragUpdate TrackDrag::finish(bool restore, Rect before)
 {
     CRectTracker* tracker = m_tracker;
     m_tracker = nullptr;

@@ -152,7 +152,7 @@ public:
 
 private:
     DragUpdate track(QPoint point, bool final);
-    DragUpdate finish(bool restore, const Rect& before);
+    DragUpdate finish(bool restore, Rect before);
     void applyAspect(Rect& rect) const;
 
     CRectTracker* m_tracker = nullptr;
