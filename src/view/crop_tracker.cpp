@@ -1,0 +1,102 @@
+#include "view/tracker.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace hueset {
+
+namespace {
+
+const QColor kFramePenColour(40, 152, 174);
+
+QRect toQRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+} // namespace
+
+void CCropTracker::DrawFrame(QPainter& painter) const
+{
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const Rect r = m_rect.normalized();
+
+    // The label box's top-left corner sits 20 pixels above the frame's own corner.
+    const QFontMetrics metrics(painter.font());
+    const QRect box(m_rect.left, m_rect.top - 20, metrics.horizontalAdvance(m_strLabel), metrics.height());
+    painter.fillRect(box, Qt::black);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(box.left(), box.top() + metrics.ascent()), m_strLabel);
+
+    if (m_nStyle & (solidLine | dottedLine)) {
+        // The gaps of the dotted line are white so that the border shows on any picture.
+        painter.setPen(m_nStyle & dottedLine ? QPen(kFramePenColour, 0, Qt::DotLine) : QPen(Qt::black, 0));
+        painter.setBrush(Qt::NoBrush);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(Qt::white);
+        // A one-pixel outline one pixel outside the frame: columns left - 1 and right.
+        painter.drawRect(QRect(r.left - 1, r.top - 1, r.width() + 1, r.height() + 1));
+    }
+
+    if (m_nStyle & (resizeInside | resizeOutside)) {
+        const int mask = GetHandleMask();
+        for (int code = hitTopLeft; code <= hitLeft; ++code) {
+            if (mask & (1 << code))
+                painter.fillRect(toQRect(handleRect(code)), Qt::black);
+        }
+    }
+    painter.restore();
+}
+
+std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode)
+{
+    switch (mirroredHitCode) {
+    case CRectTracker::hitTopLeft:
+    case CRectTracker::hitBottomRight:
+        return Qt::SizeFDiagCursor;
+    case CRectTracker::hitTopRight:
+    case CRectTracker::hitBottomLeft:
+        return Qt::SizeBDiagCursor;
+    case CRectTracker::hitTop:
+    case CRectTracker::hitBottom:
+        return Qt::SizeVerCursor;
+    case CRectTracker::hitRight:
+    case CRectTracker::hitLeft:
+        return Qt::SizeHorCursor;
+    case CRectTracker::hitMiddle:
+        return Qt::SizeAllCursor;
+    default:
+        return std::nullopt;
+    }
+}
+
+CursorChoice CPictureTracker::SetPictureCursor(QPoint point) const
+{
+    const int code = HitTest(point);
+    if (code < 0)
+        return {};
+    if (mirroredHit(code) == hitMiddle)
+        return { true, Qt::PointingHandCursor };
+    return { true, std::nullopt };
+}
+
+CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture, QPoint point)
+{
+    const int code = crop.HitTest(point);
+    if (code >= 0)
+        return { true, cursorForHit(crop.mirroredHit(code)) };
+    return picture.SetPictureCursor(point);
+}
+
+PressTarget pressTarget(CCropTracker& crop, CPictureTracker& picture, QPoint point)
+{
+    if (const int code = crop.HitTest(point); code >= 0)
+        return { &crop, code };
+    if (const int code = picture.HitTest(point); code >= 0)
+        return { &picture, code };
+    return {};
+}
+
+} // namespace hueset

@@ -1,0 +1,281 @@
+#include "view/tracker.h"
+
+#include "view/trunc.h"
+
+#include <cstdlib>
+
+namespace hueset {
+
+namespace {
+
+struct MovedEdges {
+    bool left, top, right, bottom;
+};
+
+// Which edges the pointer drags, by hit code; the middle drags left and top and the
+// aspect step brings the other two along.
+constexpr MovedEdges kMovedEdges[9] = {
+    { true, true, false, false },
+    { false, true, true, false },
+    { false, false, true, true },
+    { true, false, false, true },
+    { false, true, false, false },
+    { false, false, true, false },
+    { false, false, false, true },
+    { true, false, false, false },
+    { true, true, false, false },
+};
+
+bool contains(const Rect& rect, QPoint p)
+{
+    return p.x() >= rect.left && p.x() < rect.right && p.y() >= rect.top && p.y() < rect.bottom;
+}
+
+Rect inflated(const Rect& rect, int by)
+{
+    return { rect.left - by, rect.top - by, rect.right + by, rect.bottom + by };
+}
+
+int mirrorLeftRight(int code)
+{
+    constexpr int mirror[8] = { 1, 0, 3, 2, 4, 7, 6, 5 };
+    return code >= 0 && code < 8 ? mirror[code] : code;
+}
+
+int mirrorTopBottom(int code)
+{
+    constexpr int mirror[8] = { 3, 2, 1, 0, 6, 5, 4, 7 };
+    return code >= 0 && code < 8 ? mirror[code] : code;
+}
+
+} // namespace
+
+int CRectTracker::GetHandleSize() const
+{
+    if (m_nStyle & resizeOutside)
+        return m_nHandleSize;
+    const int extent = std::min(std::abs(m_rect.width()), std::abs(m_rect.height()));
+    return 2 * m_nHandleSize > extent ? extent / 2 : m_nHandleSize;
+}
+
+int CRectTracker::GetHandleMask() const
+{
+    int mask = 0x0F;
+    if (std::abs(m_rect.width()) - 3 * m_nHandleSize > 4)
+        mask |= (1 << hitTop) | (1 << hitBottom);
+    if (std::abs(m_rect.height()) - 3 * m_nHandleSize > 4)
+        mask |= (1 << hitLeft) | (1 << hitRight);
+    return mask;
+}
+
+int CRectTracker::mirroredHit(int hitCode) const
+{
+    if (m_rect.right < m_rect.left)
+        hitCode = mirrorLeftRight(hitCode);
+    if (m_rect.bottom < m_rect.top)
+        hitCode = mirrorTopBottom(hitCode);
+    return hitCode;
+}
+
+Rect CRectTracker::handleRect(int hitCode) const
+{
+    const int s = GetHandleSize();
+    Rect r = m_rect.normalized();
+    if (m_nStyle & (solidLine | dottedLine))
+        r = inflated(r, 1);
+    if (m_nStyle & resizeOutside)
+        r = inflated(r, s - 1);
+    const int midX = r.left + (r.width() - s) / 2;
+    const int midY = r.top + (r.height() - s) / 2;
+    int x = r.left;
+    int y = r.top;
+    switch (mirroredHit(hitCode)) {
+    case hitTopLeft:
+        break;
+    case hitTopRight:
+        x = r.right - s;
+        break;
+    case hitBottomRight:
+        x = r.right - s;
+        y = r.bottom - s;
+        break;
+    case hitBottomLeft:
+        y = r.bottom - s;
+        break;
+    case hitTop:
+        x = midX;
+        break;
+    case hitRight:
+        x = r.right - s;
+        y = midY;
+        break;
+    case hitBottom:
+        x = midX;
+        y = r.bottom - s;
+        break;
+    case hitLeft:
+        y = midY;
+        break;
+    default:
+        return {};
+    }
+    return { x, y, x + s, y + s };
+}
+
+Rect CRectTracker::outerRect() const
+{
+    Rect r = m_rect.normalized();
+    if (m_nStyle & (resizeOutside | hatchedBorder))
+        r = inflated(r, GetHandleSize() - 1);
+    if (m_nStyle & (solidLine | dottedLine))
+        r = inflated(r, 1);
+    return r;
+}
+
+int CRectTracker::HitTest(QPoint point) const
+{
+    if (!contains(outerRect(), point))
+        return hitNothing;
+    const int mask = GetHandleMask();
+    for (int code = hitTopLeft; code <= hitLeft; ++code) {
+        if ((mask & (1 << code)) && contains(handleRect(code), point))
+            return code;
+    }
+    if (m_nStyle & hatchedBorder)
+        return hitMiddle;
+    return contains(inflated(m_rect.normalized(), 1), point) ? hitMiddle : hitNothing;
+}
+
+void CRectTracker::AdjustRect(int hitCode, Rect& rect) const
+{
+    if (hitCode < 0 || hitCode >= hitMiddle)
+        return;
+    const MovedEdges& edges = kMovedEdges[hitCode];
+    if (rect.width() < m_sizeMin.width()) {
+        if (edges.left)
+            rect.left = rect.right - m_sizeMin.width();
+        else if (edges.right)
+            rect.right = rect.left + m_sizeMin.width();
+    }
+    if (rect.height() < m_sizeMin.height()) {
+        if (edges.top)
+            rect.top = rect.bottom - m_sizeMin.height();
+        else if (edges.bottom)
+            rect.bottom = rect.top + m_sizeMin.height();
+    }
+}
+
+QString CCropTracker::sizeLabel(int width, int height)
+{
+    return QString::asprintf("%dX%d", width, height);
+}
+
+void CCropTracker::OnChangedRect()
+{
+    m_strLabel = sizeLabel(m_rect.width(), m_rect.height());
+}
+
+bool TrackDrag::press(CRectTracker& tracker, int hitCode, QPoint point, float aspect)
+{
+    if (active() || hitCode < 0 || hitCode > CRectTracker::hitMiddle)
+        return false;
+    m_tracker = &tracker;
+    m_hitCode = hitCode;
+    m_aspect = aspect;
+    m_saved = tracker.m_rect;
+    m_moved = false;
+    m_result = false;
+    const MovedEdges& edges = kMovedEdges[hitCode];
+    m_dx = point.x() - (edges.left ? m_saved.left : edges.right ? m_saved.right : 0);
+    m_dy = point.y() - (edges.top ? m_saved.top : edges.bottom ? m_saved.bottom : 0);
+    return true;
+}
+
+void TrackDrag::applyAspect(Rect& rect) const
+{
+    if (m_hitCode == CRectTracker::hitMiddle) {
+        rect.right = rect.left + m_saved.width();
+        rect.bottom = rect.top + m_saved.height();
+        return;
+    }
+    // A target that reports no width gives no proportion to keep.
+    if (m_aspect == 0.0f)
+        return;
+    if (m_hitCode == CRectTracker::hitRight || m_hitCode == CRectTracker::hitLeft)
+        rect.bottom = truncToInt(double(rect.top) + double(rect.width()) / double(m_aspect));
+    else
+        rect.right = truncToInt(double(rect.left) + double(rect.height()) * double(m_aspect));
+}
+
+DragUpdate TrackDrag::track(QPoint point, bool final)
+{
+    Rect& rect = m_tracker->m_rect;
+    const Rect old = rect;
+    const MovedEdges& edges = kMovedEdges[m_hitCode];
+    if (edges.left)
+        rect.left = point.x() - m_dx;
+    else if (edges.right)
+        rect.right = point.x() - m_dx;
+    if (edges.top)
+        rect.top = point.y() - m_dy;
+    else if (edges.bottom)
+        rect.bottom = point.y() - m_dy;
+    applyAspect(rect);
+    m_tracker->AdjustRect(m_hitCode, rect);
+    // Dragged past the opposite edge, the handle's own direction stops at the minimum but
+    // the aspect step turned the other one inside out: size it again from the minimum.
+    if (rect.width() < 0 || rect.height() < 0)
+        applyAspect(rect);
+
+    if (final)
+        return finish(!m_moved, old);
+    DragUpdate update;
+    update.changed = rect != old;
+    if (update.changed) {
+        m_moved = true;
+        m_tracker->OnChangedRect();
+    }
+    return update;
+}
+
+DragUpdate TrackDrag::finish(bool restore, Rect before)
+{
+    CRectTracker* tracker = m_tracker;
+    m_tracker = nullptr;
+    if (restore)
+        tracker->m_rect = m_saved;
+    m_result = tracker->m_rect != m_saved;
+    DragUpdate update;
+    update.finished = true;
+    update.changed = tracker->m_rect != before;
+    if (update.changed)
+        tracker->OnChangedRect();
+    return update;
+}
+
+DragUpdate TrackDrag::move(QPoint point)
+{
+    return active() ? track(point, false) : DragUpdate {};
+}
+
+DragUpdate TrackDrag::release(QPoint point)
+{
+    return active() ? track(point, true) : DragUpdate {};
+}
+
+DragUpdate TrackDrag::keyPress(int key)
+{
+    return key == Qt::Key_Escape ? escape() : DragUpdate {};
+}
+
+DragUpdate TrackDrag::escape()
+{
+    return active() ? finish(true, m_tracker->m_rect) : DragUpdate {};
+}
+
+DragUpdate TrackDrag::captureLost()
+{
+    return active() ? finish(!m_moved, m_tracker->m_rect) : DragUpdate {};
+}
+
+} // namespace hueset
