@@ -10,7 +10,6 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
-
 #include <cstdio>
 #include <optional>
 
@@ -50,8 +49,8 @@ QWidget* createAdjustmentPanel(CHuesetView* view)
 
 int showNotLaunchedByHost()
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("提示"), QString::fromUtf8(kNoHostText),
-        QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::NoIcon, QStringLiteral("提示"), QString::fromUtf8(kNoHostText), QMessageBox::Ok);
     box.exec();
     return kExitNotLaunchedByHost;
 }
@@ -72,7 +71,8 @@ int runApplication(int argc, char** argv)
     if (!displayAvailable()) {
         if (!launch)
             return kExitNotLaunchedByHost;
-        std::fprintf(stderr, "hueset: no display could be opened (DISPLAY=%s)\n", qgetenv("DISPLAY").constData());
+        std::fprintf(
+            stderr, "hueset: no display could be opened (DISPLAY=%s)\n", qgetenv("DISPLAY").constData());
         return kExitNoDisplay;
     }
 
