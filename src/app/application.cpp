@@ -65,8 +65,13 @@ int runApplication(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const std::optional<LaunchValues> launch = parseLaunch(commandTextFromArguments(arguments));
-    if (!launch)
+    if (launch) {
+        g_strTargetPath = launch->targetPath;
+        g_strSourcePath = launch->sourcePath;
+        g_nHostMode = launch->hostMode;
+    } else {
         std::fprintf(stderr, "%s\n", kNoHostText);
+    }
 
     if (!displayAvailable()) {
         if (!launch)
@@ -89,10 +94,7 @@ int runApplication(int argc, char** argv)
     if (!launch)
         return showNotLaunchedByHost();
 
-    g_strTargetPath = launch->targetPath;
-    g_strSourcePath = launch->sourcePath;
-    g_nHostMode = launch->hostMode;
-
+    // The application's commands (the about box) live as long as the application.
     new CHuesetApp(&app);
     X11HostNotifier notifier;
     auto* view = new CHuesetView(g_strTargetPath, g_strSourcePath);
