@@ -21,9 +21,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     icon->setAlignment(Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;
-    for (const QString& line : { QStringLiteral("Hueset Version 1.0"),
-             QStringLiteral("Demonstration of QColorMatrix class"),
-             QStringLiteral("Copyright (C) the Hueset authors, GPL-3.0-or-later") })
+    for (const QString& line :
+        { QStringLiteral("Hueset Version 1.0"), QStringLiteral("Demonstration of QColorMatrix class"),
+            QStringLiteral("Copyright (C) the Hueset authors, GPL-3.0-or-later") })
         texts->addWidget(new QLabel(line, this));
 
     // The one button says "OK" whatever the interface language.

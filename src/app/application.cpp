@@ -10,7 +10,6 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
-
 #include <cstdio>
 #include <optional>
 
@@ -50,8 +49,8 @@ QWidget* createAdjustmentPanel(CHuesetView* view)
 
 int showNotLaunchedByHost()
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("提示"), QString::fromUtf8(kNoHostText),
-        QMessageBox::Ok);
+    QMessageBox box(
+        QMessageBox::NoIcon, QStringLiteral("提示"), QString::fromUtf8(kNoHostText), QMessageBox::Ok);
     box.exec();
     return kExitNotLaunchedByHost;
 }
@@ -66,13 +65,19 @@ int runApplication(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const std::optional<LaunchValues> launch = parseLaunch(commandTextFromArguments(arguments));
-    if (!launch)
+    if (launch) {
+        g_strTargetPath = launch->targetPath;
+        g_strSourcePath = launch->sourcePath;
+        g_nHostMode = launch->hostMode;
+    } else {
         std::fprintf(stderr, "%s\n", kNoHostText);
+    }
 
     if (!displayAvailable()) {
         if (!launch)
             return kExitNotLaunchedByHost;
-        std::fprintf(stderr, "hueset: no display could be opened (DISPLAY=%s)\n", qgetenv("DISPLAY").constData());
+        std::fprintf(
+            stderr, "hueset: no display could be opened (DISPLAY=%s)\n", qgetenv("DISPLAY").constData());
         return kExitNoDisplay;
     }
 
@@ -89,10 +94,7 @@ int runApplication(int argc, char** argv)
     if (!launch)
         return showNotLaunchedByHost();
 
-    g_strTargetPath = launch->targetPath;
-    g_strSourcePath = launch->sourcePath;
-    g_nHostMode = launch->hostMode;
-
+    // The application's commands (the about box) live as long as the application.
     new CHuesetApp(&app);
     X11HostNotifier notifier;
     auto* view = new CHuesetView(g_strTargetPath, g_strSourcePath);

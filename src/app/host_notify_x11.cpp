@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -13,7 +12,10 @@ namespace hueset {
 
 namespace {
 
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 // Windows of other clients may vanish while we look at them; the default handler would end the
 // process over that.

@@ -10,6 +10,9 @@ void CHuesetApp::OnAppAbout()
     about.exec();
 }
 
-QIcon applicationIcon() { return QIcon(QStringLiteral(":/hueset/hueset.png")); }
+QIcon applicationIcon()
+{
+    return QIcon(QStringLiteral(":/hueset/hueset.png"));
+}
 
 } // namespace hueset

@@ -36,8 +36,8 @@ std::optional<LaunchValues> parseLaunch(const QString& commandText)
         const qsizetype at = commandText.indexOf(marker.word, 0, Qt::CaseInsensitive);
         if (at < 0)
             continue;
-        return LaunchValues { commandText.left(at), restoreDriveColon(commandText.mid(at + marker.word.size())),
-            marker.hostMode };
+        return LaunchValues { commandText.left(at),
+            restoreDriveColon(commandText.mid(at + marker.word.size())), marker.hostMode };
     }
     return std::nullopt;
 }

@@ -35,7 +35,10 @@ CMainFrame::CMainFrame(
     addAction(undo);
 }
 
-QMenu* CMainFrame::createPopupMenu() { return nullptr; }
+QMenu* CMainFrame::createPopupMenu()
+{
+    return nullptr;
+}
 
 void CMainFrame::OnEditUndo() { }
 

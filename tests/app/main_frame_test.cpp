@@ -6,9 +6,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace hueset {
@@ -67,12 +66,14 @@ TEST_F(MainFrameTest, EveryWayOfClosingTellsTheHostExactlyOnce)
         std::function<void(CMainFrame&)> close;
     } ways[] = {
         { "close request from the program", [](CMainFrame& f) { f.close(); } },
-        { "close box or Alt+F4 through the platform window", [](CMainFrame& f) { f.windowHandle()->close(); } },
-        { "a second request after the first", [](CMainFrame& f) {
-             f.close();
-             f.show();
-             f.close();
-         } },
+        { "close box or Alt+F4 through the platform window",
+            [](CMainFrame& f) { f.windowHandle()->close(); } },
+        { "a second request after the first",
+            [](CMainFrame& f) {
+                f.close();
+                f.show();
+                f.close();
+            } },
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);

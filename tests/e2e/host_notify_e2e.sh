@@ -13,7 +13,7 @@ source_picture="$e2e_work/photos/new.jpg"
 
 # Launches the program, closes its window with Alt+F4 and waits for it to end.
 run_and_close() {
-    start_hueset "$1"
+    start_hueset "$@"
     local window
     window=$(wait_window '^Borvex - ') || true
     [ -n "$window" ] || fail "the main window did not appear"
@@ -46,6 +46,12 @@ upper-case-title)
     start_host "BORVEX  " borvex
     run_and_close "${elsewhere}MRQE_Falco${source_picture}"
     expect_host borvex "HUESET_HOST_NOTIFY 1210 0 0"
+    ;;
+qt-option-lookalike)
+    # Qt takes "-style x" from its arguments; the host's text must reach the launch whole.
+    start_host "Borvex  " borvex
+    run_and_close -style "${in_export}mrqe_falco${source_picture}"
+    expect_host borvex "HUESET_HOST_NOTIFY 1210 0 1"
     ;;
 first-of-two-hosts)
     # The later window stands above the earlier one and is found first.

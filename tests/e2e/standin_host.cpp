@@ -9,7 +9,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +87,8 @@ int main(int argc, char** argv)
             if (event.type != ClientMessage)
                 continue;
             char* type = XGetAtomName(display, event.xclient.message_type);
-            std::printf("%s %ld %ld %ld\n", type ? type : "?", event.xclient.data.l[0], event.xclient.data.l[1],
-                event.xclient.data.l[2]);
+            std::printf("%s %ld %ld %ld\n", type ? type : "?", event.xclient.data.l[0],
+                event.xclient.data.l[1], event.xclient.data.l[2]);
             std::fflush(stdout);
             if (type)
                 XFree(type);
