@@ -27,6 +27,15 @@ QString missingText(const QString& path)
     return QStringLiteral("找不到图片文件“%1”。").arg(fileName(path));
 }
 
+// Sets whether a file is at the path, with the reason for the user when none is.
+template <typename Result> bool noteWhetherThere(const QString& path, Result& result)
+{
+    result.exists = QFileInfo::exists(path);
+    if (!result.exists)
+        result.problem = missingText(path);
+    return result.exists;
+}
+
 QString unreadableText(const QString& path, const QString& reason)
 {
     return QStringLiteral("无法打开图片“%1”：%2。").arg(fileName(path), reason);
@@ -271,11 +280,8 @@ QImage inSrgb(QImage image)
 PictureSize readPictureSize(const QString& path)
 {
     PictureSize result;
-    if (!QFileInfo::exists(path)) {
-        result.problem = missingText(path);
+    if (!noteWhetherThere(path, result))
         return result;
-    }
-    result.exists = true;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
@@ -299,11 +305,8 @@ PictureSize readPictureSize(const QString& path)
 LoadedPicture loadPicture(const QString& path)
 {
     LoadedPicture result;
-    if (!QFileInfo::exists(path)) {
-        result.problem = missingText(path);
+    if (!noteWhetherThere(path, result))
         return result;
-    }
-    result.exists = true;
 
     // The bytes are read once: the decoder and the check for a missing end share them.
     QFile file(path);

@@ -12,7 +12,7 @@ inline constexpr qint64 kMaxWorkingBytes = qint64(1) << 30;
 // The pixel size of a picture, read from its header only.
 struct PictureSize {
     bool exists = false; // false: no file at the path, the caller keeps its defaults
-    QSize size; // 0 × 0 when the file exists but cannot be read
+    QSize size; // 0 × 0 when the file exists but cannot be read, invalid when there is none
     QString problem; // what went wrong, for the user; empty when the size is known
 };
 

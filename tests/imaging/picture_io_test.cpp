@@ -1,6 +1,8 @@
 #include "imaging/picture_io.h"
 
-#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -110,6 +112,44 @@ TEST(LoadPicture, FolderExistsButIsNoPicture)
     EXPECT_TRUE(loaded.exists);
     EXPECT_TRUE(loaded.image.isNull());
     EXPECT_TRUE(loaded.problem.contains(QStringLiteral("fixtures"))) << loaded.problem.toStdString();
+}
+
+// Cut anywhere, a file either comes back with a reason or loads as a working picture
+// marked damaged, with a reason too.
+TEST(LoadPicture, FilesCutAnywhereLoadOrExplain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList names
+        = QDir(QStringLiteral(HUESET_FIXTURE_DIR))
+              .entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.gif") });
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QFile whole(fixture(name.toUtf8().constData()));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const qsizetype step = std::max<qsizetype>(1, bytes.size() / 61);
+        for (qsizetype length = 0; length < bytes.size(); length += step) {
+            SCOPED_TRACE(testing::Message() << name.toStdString() << " cut at " << length);
+            // A new file for every cut: truncating a written file can wait for the disk.
+            const QString cut = dir.filePath(QStringLiteral("%1-%2").arg(name).arg(length));
+            QFile part(cut);
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+            part.write(bytes.left(length));
+            part.close();
+            const LoadedPicture loaded = loadPicture(cut);
+            if (!loaded.image.isNull()) {
+                EXPECT_EQ(loaded.image.format(), QImage::Format_RGB32);
+                // Only the bytes after the end mark may go without the picture being damaged.
+                if (name != QStringLiteral("trailing-bytes.jpg")) {
+                    EXPECT_TRUE(loaded.damaged);
+                }
+            }
+            if (loaded.image.isNull() || loaded.damaged) {
+                EXPECT_FALSE(loaded.problem.isEmpty());
+            }
+        }
+    }
 }
 
 TEST(ReadPictureSize, ReadsTheStoredSizeOrSaysWhy)
