@@ -12,6 +12,8 @@ namespace hueset {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+namespace {
+
 template <class DF, class VF>
 HWY_INLINE VF channel(DF df, VF r, VF g, VF b, const PreparedColour& colour, int j)
 {
@@ -53,6 +55,8 @@ HWY_INLINE hn::Vec<DU> colourVector(DU du, hn::Vec<DU> pixels, const PreparedCol
     return out;
 }
 
+} // namespace
+
 void ColourRow(const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)
 {
     const hn::ScalableTag<std::uint32_t> du;
@@ -70,7 +74,7 @@ void ColourRow(const PreparedColour& colour, const std::uint32_t* src, std::uint
     std::copy(buffer, buffer + rest, dst + n);
 }
 
-const char* TargetName()
+const char* ColourTargetName()
 {
     return hwy::TargetName(HWY_TARGET);
 }
@@ -83,7 +87,7 @@ HWY_AFTER_NAMESPACE();
 namespace hueset {
 
 HWY_EXPORT(ColourRow);
-HWY_EXPORT(TargetName);
+HWY_EXPORT(ColourTargetName);
 
 void colourRowSimd(
     const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)
@@ -93,7 +97,7 @@ void colourRowSimd(
 
 const char* colourSimdTarget()
 {
-    return HWY_DYNAMIC_DISPATCH(TargetName)();
+    return HWY_DYNAMIC_DISPATCH(ColourTargetName)();
 }
 
 } // namespace hueset

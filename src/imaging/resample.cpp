@@ -1,9 +1,10 @@
 #include "imaging/resample.h"
 
+#include "imaging/resample_detail.h"
 #include "imaging/resample_parallel.h"
-#include "imaging/resample_weights.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,12 @@ bool usableBox(const QRectF& box)
         && std::isfinite(box.height()) && box.width() > 0.0 && box.height() > 0.0;
 }
 
+std::atomic<bool>& simdSwitch()
+{
+    static std::atomic<bool> enabled { qEnvironmentVariableIntValue("HUESET_SCALAR_KERNELS") == 0 };
+    return enabled;
+}
+
 inline std::uint32_t toLevel(float v)
 {
     v = v > 0.0f ? v : 0.0f;
@@ -27,21 +34,7 @@ inline std::uint32_t toLevel(float v)
     return static_cast<std::uint32_t>(v + 0.5f);
 }
 
-// Blends the source rows of one destination row into floats, channel by channel (B, G, R, A
-// bytes in memory order), over the source columns the horizontal pass reads.
-void verticalPass(const uchar* firstRow, qsizetype stride, const float* weights, int taps, float* column,
-    std::size_t samples)
-{
-    for (std::size_t c = 0; c < samples; ++c)
-        column[c] = weights[0] * static_cast<float>(firstRow[c]);
-    for (int k = 1; k < taps; ++k) {
-        const uchar* row = firstRow + k * stride;
-        const float w = weights[k];
-        for (std::size_t c = 0; c < samples; ++c)
-            column[c] += w * static_cast<float>(row[c]);
-    }
-}
-
+// The column holds B, G, R, A floats per source pixel, from the axis' first source pixel on.
 void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
@@ -61,6 +54,34 @@ void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t*
 
 } // namespace
 
+void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+    float* column, std::size_t samples)
+{
+    for (std::size_t c = 0; c < samples; ++c)
+        column[c] = weights[0] * static_cast<float>(firstRow[c]);
+    for (int k = 1; k < taps; ++k) {
+        const unsigned char* row = firstRow + k * stride;
+        const float w = weights[k];
+        for (std::size_t c = 0; c < samples; ++c)
+            column[c] += w * static_cast<float>(row[c]);
+    }
+}
+
+void setResampleSimdEnabled(bool enabled)
+{
+    simdSwitch().store(enabled);
+}
+
+bool resampleSimdEnabled()
+{
+    return simdSwitch().load();
+}
+
+const char* resampleKernelPath()
+{
+    return resampleSimdEnabled() ? resampleSimdTarget() : "scalar";
+}
+
 QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
 {
     if (outSize.isEmpty())
@@ -76,7 +97,9 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
         = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
     const AxisWeights across = buildAxisWeights(box.x(), box.width(), outSize.width(), input.width());
     const AxisWeights down = buildAxisWeights(box.y(), box.height(), outSize.height(), input.height());
+    // The vertical pass runs first, on just the source columns the horizontal pass reads.
     const auto samples = static_cast<std::size_t>(across.sourceEnd - across.sourceBegin) * 4;
+    const bool simd = resampleSimdEnabled();
 
     const uchar* const inBits = input.constBits() + across.sourceBegin * 4;
     const qsizetype inStride = input.bytesPerLine();
@@ -92,8 +115,11 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
                 std::fill(row, row + outSize.width(), kWhite);
                 continue;
             }
-            verticalPass(inBits + down.firstOf(y) * inStride, inStride, down.weightsOf(y), down.tapsOf(y),
-                column.data(), samples);
+            const uchar* rows = inBits + down.firstOf(y) * inStride;
+            if (simd)
+                blendRowsSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
+            else
+                blendRowsScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
             horizontalPass(across, column.data(), row, outSize.width());
         }
     });

@@ -1,4 +1,5 @@
 #include "imaging/resample.h"
+#include "imaging/resample_detail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,17 +121,64 @@ const ResampleCase kCases[] = {
     { "extreme reduction", { 120, 90 }, { 0, 0, 120, 90 }, { 2, 3 } },
 };
 
+struct SimdSwitchGuard {
+    ~SimdSwitchGuard() { setResampleSimdEnabled(true); }
+};
+
 TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
 {
-    unsigned seed = 1;
-    for (const ResampleCase& c : kCases) {
-        const QImage picture = randomPicture(c.picture.width(), c.picture.height(), seed++);
-        const QImage out = resampleBox(picture, c.box, c.out);
-        ASSERT_EQ(out.size(), c.out) << c.name;
-        ASSERT_EQ(out.format(), QImage::Format_RGB32) << c.name;
-        QPoint where;
-        EXPECT_LE(worstDifference(out, referenceResample(picture, c.box, c.out), &where), 1)
-            << c.name << " at " << where.x() << "," << where.y();
+    SimdSwitchGuard guard;
+    for (bool simd : { true, false }) {
+        setResampleSimdEnabled(simd);
+        unsigned seed = 1;
+        for (const ResampleCase& c : kCases) {
+            const QImage picture = randomPicture(c.picture.width(), c.picture.height(), seed++);
+            const QImage out = resampleBox(picture, c.box, c.out);
+            ASSERT_EQ(out.size(), c.out) << c.name;
+            ASSERT_EQ(out.format(), QImage::Format_RGB32) << c.name;
+            QPoint where;
+            EXPECT_LE(worstDifference(out, referenceResample(picture, c.box, c.out), &where), 1)
+                << c.name << " on " << resampleKernelPath() << " at " << where.x() << "," << where.y();
+        }
+    }
+}
+
+TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
+{
+    constexpr float kSentinel = -12345.0f;
+    constexpr std::size_t kGuard = 16;
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> weight(-0.2f, 1.0f);
+    for (int taps : { 1, 3, 16 }) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (std::size_t misalign = 0; misalign < 4; ++misalign) {
+                // The last row ends exactly at the end of the allocation, so a read past it
+                // shows under the address sanitizer.
+                const std::size_t stride = misalign + length + 5;
+                std::vector<unsigned char> rows(
+                    static_cast<std::size_t>(taps - 1) * stride + misalign + length);
+                for (auto& byte : rows)
+                    byte = static_cast<unsigned char>(random());
+                std::vector<float> weights(static_cast<std::size_t>(taps));
+                for (float& w : weights)
+                    w = weight(random);
+                std::vector<float> scalar(length + kGuard, kSentinel);
+                std::vector<float> simd(length + kGuard, kSentinel);
+                const auto signedStride = static_cast<std::ptrdiff_t>(stride);
+                blendRowsScalar(
+                    rows.data() + misalign, signedStride, weights.data(), taps, scalar.data(), length);
+                blendRowsSimd(
+                    rows.data() + misalign, signedStride, weights.data(), taps, simd.data(), length);
+                for (std::size_t n = 0; n < simd.size(); ++n) {
+                    if (n >= length) {
+                        ASSERT_EQ(simd[n], kSentinel) << "stray write at " << n << ", length " << length;
+                        continue;
+                    }
+                    ASSERT_NEAR(simd[n], scalar[n], 1e-3f) << "sample " << n << " of " << length << ", "
+                                                           << taps << " taps on " << resampleSimdTarget();
+                }
+            }
+        }
     }
 }
 

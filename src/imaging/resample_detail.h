@@ -29,4 +29,12 @@ struct AxisWeights {
 double catmullRom(double x);
 AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount);
 
+// The vertical pass for one destination row: column[c] = sum over k of weights[k] * row k's
+// byte c, row k starting at firstRow + k * stride, for c < samples (taps >= 1).
+void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+    float* column, std::size_t samples);
+void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+    float* column, std::size_t samples);
+const char* resampleSimdTarget();
+
 } // namespace hueset

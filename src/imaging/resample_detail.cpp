@@ -1,4 +1,4 @@
-#include "imaging/resample_weights.h"
+#include "imaging/resample_detail.h"
 
 #include <algorithm>
 #include <cmath>
