@@ -143,6 +143,11 @@ TEST_F(PercentEditTest, OnlyDigitsCanBeTyped)
     Press(Qt::Key_End);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(m_pEdit->text(), QStringLiteral("100"));
+
+    // Nothing completes a typed number into one of the items.
+    m_pEdit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    EXPECT_EQ(m_pEdit->text(), QStringLiteral("5"));
 }
 
 TEST_F(PercentEditTest, ChoosingBestFitThenEnterZoomsToTen)
