@@ -38,17 +38,22 @@ ButBar::ButBar(const QStringList& pictureDirs, QWidget* parent)
     : QWidget(parent)
     , m_pictures(LoadButtonPictures(pictureDirs))
 {
+    // Before anything asks for the bar's accessible interface, which is then kept.
+    InstallButBarAccessibility();
     setFixedSize(ButBarState::kBarWidth, ButBarState::kBarHeight);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("图片按钮"));
-    InstallButBarAccessibility();
 }
 
-QSize ButBar::sizeHint() const { return { ButBarState::kBarWidth, ButBarState::kBarHeight }; }
+QSize ButBar::sizeHint() const
+{
+    return { ButBarState::kBarWidth, ButBarState::kBarHeight };
+}
 
 void ButBar::Click(int nIndex)
 {
-    QMetaObject::invokeMethod(this, [this, nIndex] { Q_EMIT clicked(nIndex); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, nIndex] { Q_EMIT clicked(nIndex); }, Qt::QueuedConnection);
 }
 
 bool ButBar::event(QEvent* event)
@@ -103,8 +108,8 @@ void ButBar::mouseMoveEvent(QMouseEvent* event)
     if (hoverIndex) {
         setToolTip(ButBarState::TipText(*hoverIndex));
         if (QToolTip::isVisible()) {
-            QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this,
-                ButBarState::CellRect(*hoverIndex));
+            QToolTip::showText(
+                event->globalPosition().toPoint(), toolTip(), this, ButBarState::CellRect(*hoverIndex));
         }
     }
     QWidget::mouseMoveEvent(event);

@@ -4,7 +4,6 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
-
 #include <array>
 
 namespace hueset {
@@ -49,7 +48,8 @@ public:
     }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
 
     QStringList actionNames() const override { return { pressAction() }; }

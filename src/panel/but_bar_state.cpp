@@ -12,12 +12,20 @@ int ButBarState::IndexAt(int x)
     return nIndex < kButtonCount ? nIndex : -1;
 }
 
-QRect ButBarState::CellRect(int nIndex) { return { nIndex * kCellSize, 0, kCellSize, kCellSize }; }
+QRect ButBarState::CellRect(int nIndex)
+{
+    return { nIndex * kCellSize, 0, kCellSize, kCellSize };
+}
 
 QString ButBarState::TipText(int nIndex)
 {
     static const std::array<const char*, kButtonCount> tips {
-        "水平翻转", "垂直翻转", "顺时针旋转", "逆时针旋转", "放大", "缩小",
+        "水平翻转",
+        "垂直翻转",
+        "顺时针旋转",
+        "逆时针旋转",
+        "放大",
+        "缩小",
     };
     if (nIndex < 0 || nIndex >= kButtonCount)
         return {};

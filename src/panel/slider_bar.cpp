@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace hueset {
@@ -20,7 +19,16 @@ namespace hueset {
 namespace {
 
 const char* const kZoomItems[] = {
-    "最适合", "10%", "25%", "50%", "75%", "100%", "125%", "150%", "175%", "200%",
+    "最适合",
+    "10%",
+    "25%",
+    "50%",
+    "75%",
+    "100%",
+    "125%",
+    "150%",
+    "175%",
+    "200%",
 };
 
 QPushButton* MakeButton(const QString& text, const QString& accessibleName, QWidget* parent)
@@ -31,6 +39,15 @@ QPushButton* MakeButton(const QString& text, const QString& accessibleName, QWid
     button->setDefault(false);
     button->setAccessibleName(accessibleName);
     return button;
+}
+
+// Horizontal dialog units in the font in use: a unit is a quarter of the average width of
+// the Latin letters, so the panel keeps its designed proportions with any font.
+int DialogUnitsX(const QFontMetrics& metrics, int nUnits)
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int nBaseUnit = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return nUnits * nBaseUnit / 4;
 }
 
 } // namespace
@@ -46,11 +63,8 @@ CSliderBar::CSliderBar(QWidget* parent)
 
     ResetSliders();
 
-    // The panel is as wide as its design asks for in the font in use (106 dialog units, a
-    // unit being a quarter of the average Latin letter), and never narrower than its contents.
-    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const int nBaseUnit = (fontMetrics().horizontalAdvance(letters) / 26 + 1) / 2;
-    setFixedWidth(std::max(106 * nBaseUnit / 4, layout->minimumSize().width()));
+    // As wide as designed, and never narrower than the contents need.
+    setFixedWidth(std::max(DialogUnitsX(fontMetrics(), 106), layout->minimumSize().width()));
 }
 
 void CSliderBar::BuildSliders(QVBoxLayout* layout)
@@ -90,6 +104,7 @@ void CSliderBar::BuildSliders(QVBoxLayout* layout)
 
     m_pResetButton = MakeButton(QStringLiteral("默认(&N)"), QStringLiteral("默认(N)"), this);
     m_pResetButton->setObjectName(QStringLiteral("resetButton"));
+    m_pResetButton->setMinimumWidth(DialogUnitsX(fontMetrics(), 50));
     connect(m_pResetButton, &QPushButton::clicked, this, &CSliderBar::OnResetClicked);
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);
@@ -133,7 +148,9 @@ void CSliderBar::BuildZoomBox(QVBoxLayout* layout)
     m_pButBar = new ButBar(this);
     m_pButBar->setObjectName(QStringLiteral("butBar"));
     connect(m_pButBar, &ButBar::clicked, this, &CSliderBar::OnButBarClick);
+    layout->addSpacing(layout->spacing());
     layout->addWidget(m_pButBar, 0, Qt::AlignHCenter);
+    layout->addSpacing(layout->spacing());
 }
 
 void CSliderBar::BuildActionButtons(QVBoxLayout* layout)
@@ -149,24 +166,23 @@ void CSliderBar::BuildActionButtons(QVBoxLayout* layout)
         { "取消", "cancelButton", &CSliderBar::cancelRequested },
         { "默认", "defaultButton", &CSliderBar::defaultRequested },
     };
-    auto* column = new QVBoxLayout;
+    const int nButtonWidth = DialogUnitsX(fontMetrics(), 50);
     for (const Action& action : actions) {
         const QString text = QString::fromUtf8(action.pszText);
         QPushButton* button = MakeButton(text, text, this);
         button->setObjectName(QLatin1String(action.pszName));
+        button->setMinimumWidth(nButtonWidth);
         connect(button, &QPushButton::clicked, this, action.signal);
-        column->addWidget(button);
+        layout->addWidget(button, 0, Qt::AlignHCenter);
     }
-    layout->addLayout(column);
 }
 
 double CSliderBar::GetSliderValue(int nSliderID) const
 {
-    for (size_t nRow = 0; nRow < g_sliderTable.size(); ++nRow) {
-        if (g_sliderTable[nRow].nSliderID == nSliderID)
-            return SliderValue(g_sliderTable[nRow], m_sliders[nRow]->value());
-    }
-    return 0.0;
+    const SliderInfo* info = FindSliderInfo(nSliderID);
+    if (info == nullptr)
+        return 0.0;
+    return SliderValue(*info, m_sliders[static_cast<size_t>(info - g_sliderTable.data())]->value());
 }
 
 bool CSliderBar::IsModified() const
@@ -257,6 +273,9 @@ void CSliderBar::UpdateValueLabel(size_t nRow)
     m_valueLabels[nRow]->setText(SliderLabel(g_sliderTable[nRow], m_sliders[nRow]->value()));
 }
 
-void CSliderBar::UpdateResetEnabled() { m_pResetButton->setEnabled(IsModified()); }
+void CSliderBar::UpdateResetEnabled()
+{
+    m_pResetButton->setEnabled(IsModified());
+}
 
 } // namespace hueset

@@ -3,7 +3,6 @@
 #include "panel/slider_table.h"
 
 #include <QWidget>
-
 #include <array>
 
 class QComboBox;

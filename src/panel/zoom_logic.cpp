@@ -1,7 +1,6 @@
 #include "panel/zoom_logic.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <climits>
 
@@ -15,7 +14,10 @@ bool IsAsciiSpace(QChar c)
     return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-bool IsAsciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool IsAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 
 } // namespace
 
@@ -61,6 +63,9 @@ int ConfirmedZoomPercent(QStringView text)
     return std::clamp(LeadingInteger(text), kMinZoomPercent, kMaxZoomPercent);
 }
 
-QString ZoomText(int nPercent) { return QString::asprintf("%d%s", nPercent, "%"); }
+QString ZoomText(int nPercent)
+{
+    return QString::asprintf("%d%s", nPercent, "%");
+}
 
 } // namespace hueset

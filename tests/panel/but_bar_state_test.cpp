@@ -12,8 +12,19 @@ TEST(ButBarState, IndexOfPoint)
         int nIndex;
     };
     const Case cases[] = {
-        { 0, 0 }, { 17, 0 }, { 18, 1 }, { 53, 2 }, { 54, 3 }, { 89, 4 }, { 90, 5 }, { 107, 5 },
-        { 108, -1 }, { 109, -1 }, { 200, -1 }, { -1, -1 }, { -17, -1 },
+        { 0, 0 },
+        { 17, 0 },
+        { 18, 1 },
+        { 53, 2 },
+        { 54, 3 },
+        { 89, 4 },
+        { 90, 5 },
+        { 107, 5 },
+        { 108, -1 },
+        { 109, -1 },
+        { 200, -1 },
+        { -1, -1 },
+        { -17, -1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ButBarState::IndexAt(c.x), c.nIndex) << c.x;
@@ -37,9 +48,7 @@ TEST(ButBarState, ClickReportsThePressedButton)
         std::optional<int> clicked;
     };
     const Case cases[] = {
-        { 0, true, 0 },
-        { 95, true, 5 },
-        { 40, true, 2 }, // wherever in the bar the release happens
+        { 0, true, 0 }, { 95, true, 5 }, { 40, true, 2 }, // wherever in the bar the release happens
         { 108, true, std::nullopt }, // the strip right of the cells is no button
         { 40, false, std::nullopt }, // released outside: raised without a click
     };

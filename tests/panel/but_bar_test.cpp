@@ -1,5 +1,4 @@
 #include "panel/but_bar.h"
-
 #include "panel/button_pictures.h"
 
 #include <QAccessible>
@@ -119,8 +118,10 @@ TEST_F(ButBarTest, PressedCellIsSunkenOthersRaised)
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const bool bSunken = i == 2;
-        EXPECT_EQ(shot.pixel(18 * i + 16, 0), palette.color(bSunken ? QPalette::Shadow : QPalette::Light).rgb());
-        EXPECT_EQ(shot.pixel(18 * i + 8, 17), palette.color(bSunken ? QPalette::Midlight : QPalette::Dark).rgb());
+        EXPECT_EQ(
+            shot.pixel(18 * i + 16, 0), palette.color(bSunken ? QPalette::Shadow : QPalette::Light).rgb());
+        EXPECT_EQ(
+            shot.pixel(18 * i + 8, 17), palette.color(bSunken ? QPalette::Midlight : QPalette::Dark).rgb());
     }
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(40, 5));
     EXPECT_EQ(bar.grab().toImage().pixel(18 * 2 + 8, 17), palette.color(QPalette::Dark).rgb());
@@ -134,11 +135,9 @@ TEST_F(ButBarTest, ReleasePostsTheClickOfThePressedButton)
         QList<int> posted;
     };
     const Case cases[] = {
-        { { 5, 5 }, { 5, 5 }, { 0 } },
-        { { 100, 10 }, { 100, 10 }, { 5 } },
+        { { 5, 5 }, { 5, 5 }, { 0 } }, { { 100, 10 }, { 100, 10 }, { 5 } },
         { { 108, 5 }, { 108, 5 }, {} }, // the strip right of the cells
-        { { 109, 19 }, { 109, 19 }, {} },
-        { { 20, 19 }, { 20, 19 }, { 1 } }, // low in the bar: the cell above
+        { { 109, 19 }, { 109, 19 }, {} }, { { 20, 19 }, { 20, 19 }, { 1 } }, // low in the bar: the cell above
         { { 40, 5 }, { 80, 5 }, { 2 } }, // released over another button
         { { 40, 5 }, { 300, 60 }, {} }, // released outside the bar: no click
     };

@@ -1,10 +1,9 @@
 #include "panel/percent_edit.h"
-
 #include "panel/slider_bar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -144,13 +143,19 @@ TEST_F(PercentEditTest, OnlyDigitsCanBeTyped)
     Press(Qt::Key_End);
     Press(Qt::Key_Backspace);
     EXPECT_EQ(m_pEdit->text(), QStringLiteral("100"));
+
+    // Nothing completes a typed number into one of the items.
+    m_pEdit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    EXPECT_EQ(m_pEdit->text(), QStringLiteral("5"));
 }
 
 TEST_F(PercentEditTest, ChoosingBestFitThenEnterZoomsToTen)
 {
     m_pBox->showPopup();
     QAbstractItemView* view = m_pBox->view();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+    QTest::mouseClick(
+        view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
     ASSERT_EQ(m_pBox->currentText(), QStringLiteral("最适合"));
     FocusBox();
     QSignalSpy zooms(m_pBar, &CSliderBar::zoomRequested);

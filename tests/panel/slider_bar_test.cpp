@@ -1,5 +1,4 @@
 #include "panel/slider_bar.h"
-
 #include "panel/slider_table.h"
 
 #include <QComboBox>
@@ -300,7 +299,7 @@ TEST_F(SliderBarTest, ChoosingAnItemRequestsItsZoom)
 TEST_F(SliderBarTest, EveryControlHasAnAccessibleName)
 {
     for (QWidget* child : m_bar.findChildren<QWidget*>()) {
-        if (child->isWindow() || qobject_cast<QLabel*>(child) || child->parentWidget() != &m_bar)
+        if (child->window() != &m_bar || qobject_cast<QLabel*>(child))
             continue;
         EXPECT_FALSE(child->accessibleName().isEmpty()) << child->metaObject()->className();
     }

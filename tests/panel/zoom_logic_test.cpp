@@ -1,9 +1,8 @@
 #include "panel/zoom_logic.h"
 
 #include <QString>
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 
 namespace hueset {
 namespace {
