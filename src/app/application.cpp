@@ -4,6 +4,8 @@
 #include "app/hueset_app.h"
 #include "app/launch.h"
 #include "app/main_frame.h"
+#include "app/panel_wiring.h"
+#include "panel/slider_bar.h"
 #include "view/hueset_view.h"
 
 #include <QApplication>
@@ -35,16 +37,6 @@ bool displayAvailable()
         return true;
     }
     return platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// The adjustment panel's place on the right of the window. It stands empty, at the panel's
-// width, until the panel is built.
-QWidget* createAdjustmentPanel(CHuesetView* view)
-{
-    Q_UNUSED(view);
-    auto* panel = new QWidget;
-    panel->setFixedWidth(170);
-    return panel;
 }
 
 int showNotLaunchedByHost()
@@ -98,7 +90,8 @@ int runApplication(int argc, char** argv)
     new CHuesetApp(&app);
     X11HostNotifier notifier;
     auto* view = new CHuesetView(g_strTargetPath, g_strSourcePath);
-    QWidget* panel = createAdjustmentPanel(view);
+    auto* panel = new CSliderBar;
+    connectPanelToView(*panel, *view);
     CMainFrame frame(view, panel, notifier, hostNotificationFor(g_nHostMode, g_strTargetPath));
     QObject::connect(view, &CHuesetView::closeRequested, &frame, &QWidget::close);
     frame.showMaximized();

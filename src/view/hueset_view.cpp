@@ -1,12 +1,363 @@
 #include "view/hueset_view.h"
 
+#include "imaging/encode.h"
+#include "imaging/picture_io.h"
+#include "imaging/transform.h"
+#include "view/browse_dialog.h"
+#include "view/result.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cstring>
+
 namespace hueset {
+
+float g_fTargetAspect = 1.0f;
+bool g_bFirstSize = true;
+
+namespace {
+
+ColourParams paramsFrom(const ColourSettings& settings)
+{
+    ColourParams params;
+    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
+    params.gamma = settings.gamma;
+    return params;
+}
+
+QRect toQRect(const Rect& r)
+{
+    const Rect n = r.normalized();
+    return QRect(n.left, n.top, n.width(), n.height());
+}
+
+} // namespace
 
 CHuesetView::CHuesetView(const QString& targetPath, const QString& sourcePath, QWidget* parent)
     : QWidget(parent)
     , m_strTargetPath(targetPath)
     , m_strSourcePath(sourcePath)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAccessibleName(QStringLiteral("图片"));
+
+    m_showProblem = [this](const QString& message) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("提示"), message, QMessageBox::Ok, this);
+        box.exec();
+    };
+    m_showPreview = [this](const QImage& result) {
+        CBrowse dialog(this);
+        dialog.m_image = result;
+        dialog.m_nWidth = result.width();
+        dialog.m_nHeight = result.height();
+        dialog.exec();
+    };
+    m_askUseDefault = [this] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("是否采用默认?"),
+            QMessageBox::Yes | QMessageBox::No, this);
+        return box.exec() == QMessageBox::Yes;
+    };
+
+    // One view per process: it starts the process-wide values afresh.
+    g_fTargetAspect = 1.0f;
+    g_bFirstSize = true;
+    m_colour = paramsFrom(buildColourSettings(ColourValues {}));
+    m_crop.m_rect = { 5, 5, 105, 105 };
+    m_crop.m_nStyle |= CRectTracker::dottedLine | CRectTracker::resizeOutside;
+    LoadPictures();
+
+    auto* print = new QAction(this);
+    print->setShortcut(QKeySequence::Print);
+    print->setShortcutContext(Qt::WindowShortcut);
+    connect(print, &QAction::triggered, this, &CHuesetView::OnFilePrint);
+    addAction(print);
+}
+
+void CHuesetView::LoadPictures()
+{
+    QStringList problems;
+    const PictureSize target = readPictureSize(m_strTargetPath);
+    if (target.exists) {
+        m_nTargetWidth = target.size.width();
+        m_nTargetHeight = target.size.height();
+        if (m_nTargetHeight != 0)
+            g_fTargetAspect = static_cast<float>(m_nTargetWidth / static_cast<double>(m_nTargetHeight));
+        if (m_nTargetWidth != 0 && m_nTargetHeight != 0)
+            m_crop.m_rect = { 5, 5, 5 + m_nTargetWidth, 5 + m_nTargetHeight };
+    }
+    if (!target.problem.isEmpty())
+        problems << target.problem;
+    else if (!target.exists)
+        problems << QStringLiteral("找不到要替换的图片：%1").arg(QFileInfo(m_strTargetPath).fileName());
+    m_crop.m_strLabel = CCropTracker::sizeLabel(m_nTargetWidth, m_nTargetHeight);
+
+    LoadedPicture source = loadPicture(m_strSourcePath);
+    m_image = source.image;
+    m_bDamaged = source.damaged;
+    if (!source.problem.isEmpty())
+        problems << source.problem;
+    m_placement.m_nImageWidth = m_image.width();
+    m_placement.m_nImageHeight = m_image.height();
+    m_picture.m_rect = { 0, 0, m_image.width(), m_image.height() };
+    m_strProblem = problems.join(QLatin1Char('\n'));
+}
+
+void CHuesetView::OnColorChange(const ColourValues& values)
+{
+    m_colour = paramsFrom(buildColourSettings(values));
+    update();
+}
+
+void CHuesetView::OnViewTransform(int type)
+{
+    if (!m_image.isNull() && type >= RotateClockwise && type <= FlipHorizontally) {
+        m_image = transformPicture(m_image, type);
+        m_placement.m_nImageWidth = m_image.width();
+        m_placement.m_nImageHeight = m_image.height();
+        m_placement.Layout(true, m_picture.m_rect);
+    }
+    update();
+}
+
+void CHuesetView::OnViewZoom(int percent)
+{
+    m_placement.Zoom(percent, m_picture.m_rect);
+    update();
+}
+
+void CHuesetView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+}
+
+void CHuesetView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const DisplayCache::Screen screen = m_cache.render(m_image, m_picture.m_rect, rect(), m_colour);
+
+    // White around the picture; the picture's own pixels are drawn over, never erased.
+    QRegion around(rect());
+    if (screen.image)
+        around -= QRegion(QRect(screen.topLeft, screen.image->size()));
+    for (const QRect& r : around)
+        painter.fillRect(r, Qt::white);
+    if (screen.image)
+        painter.drawImage(screen.topLeft, *screen.image);
+
+    PaintProblem(painter);
+    m_crop.DrawFrame(painter);
+
+    // While the picture itself is dragged only its outline follows the pointer.
+    if (m_drag.active() && m_drag.tracker() == &m_picture) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(toQRect(m_picture.m_rect).adjusted(0, 0, -1, -1));
+    }
+}
+
+void CHuesetView::PaintProblem(QPainter& painter)
+{
+    if (m_strProblem.isEmpty())
+        return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    painter.setFont(font);
+    const QRect area = rect().adjusted(20, 20, -20, -20);
+    if (m_image.isNull()) {
+        painter.setPen(QColor(160, 0, 0));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_strProblem);
+    } else {
+        // The picture is shown, so the notice goes into a strip along the bottom.
+        const QRect text
+            = painter.boundingRect(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_strProblem);
+        painter.fillRect(text.adjusted(-8, -4, 8, 4), QColor(160, 0, 0));
+        painter.setPen(Qt::white);
+        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_strProblem);
+    }
+    painter.restore();
+}
+
+void CHuesetView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_drag.active()) {
+        if (event->button() == Qt::RightButton)
+            EndDrag(m_drag.rightButton());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const PressTarget target = pressTarget(m_crop, m_picture, point);
+    if (!target.tracker)
+        return;
+    m_drag.press(*target.tracker, target.hitCode, point, g_fTargetAspect);
+    update();
+}
+
+void CHuesetView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (!m_drag.active()) {
+        UpdateCursor(point);
+        return;
+    }
+    if (m_drag.move(point).changed)
+        update();
+}
+
+void CHuesetView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_drag.active() && event->button() == Qt::LeftButton)
+        EndDrag(m_drag.release(event->position().toPoint()));
+}
+
+void CHuesetView::EndDrag(const DragUpdate&)
+{
+    update();
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
+}
+
+void CHuesetView::UpdateCursor(QPoint point)
+{
+    const CursorChoice choice = viewCursor(m_crop, m_picture, point);
+    if (!choice.handled)
+        setCursor(Qt::ArrowCursor);
+    else if (choice.shape)
+        setCursor(*choice.shape);
+}
+
+void CHuesetView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnViewPreview();
+}
+
+void CHuesetView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_drag.active()) {
+        EndDrag(m_drag.keyPress(event->key()));
+        return;
+    }
+    Rect& r = m_crop.m_rect;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --r.left, --r.right;
+        break;
+    case Qt::Key_Up:
+        --r.top, --r.bottom;
+        break;
+    case Qt::Key_Right:
+        ++r.left, ++r.right;
+        break;
+    case Qt::Key_Down:
+        ++r.top, ++r.bottom;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    update();
+}
+
+void CHuesetView::focusOutEvent(QFocusEvent* event)
+{
+    // Another window took the pointer and keyboard in the middle of a drag.
+    if (m_drag.active())
+        EndDrag(m_drag.captureLost());
+    QWidget::focusOutEvent(event);
+}
+
+bool CHuesetView::CanProduceResult()
+{
+    if (m_image.isNull()) {
+        QString why = QStringLiteral("没有可用的源图片，无法生成结果。");
+        if (!m_strProblem.isEmpty())
+            why += QLatin1Char('\n') + m_strProblem;
+        m_showProblem(why);
+        return false;
+    }
+    if (m_nTargetWidth <= 0 || m_nTargetHeight <= 0) {
+        m_showProblem(QStringLiteral("无法得知要替换的图片 %1 的尺寸，不能生成结果，原图片保持不变。")
+                          .arg(QFileInfo(m_strTargetPath).fileName()));
+        return false;
+    }
+    return true;
+}
+
+bool CHuesetView::RenderResult()
+{
+    if (!CanProduceResult())
+        return false;
+    m_bmpResult = renderCrop(m_image, m_crop.m_rect, m_picture.m_rect, targetSize(), m_colour);
+    return !m_bmpResult.isNull();
+}
+
+void CHuesetView::ShowPreview()
+{
+    m_showPreview(m_bmpResult);
+}
+
+void CHuesetView::OnViewPreview()
+{
+    if (RenderResult())
+        ShowPreview();
+}
+
+bool CHuesetView::SaveResult()
+{
+    const SaveOutcome outcome = saveResult(m_bmpResult, m_strTargetPath);
+    if (!outcome.ok)
+        m_showProblem(outcome.message);
+    return outcome.ok;
+}
+
+void CHuesetView::OnViewOk()
+{
+    // A failed save keeps the window open so that the user can retry or cancel.
+    if (RenderResult() && SaveResult())
+        Q_EMIT closeRequested();
+}
+
+void CHuesetView::OnViewCancel()
+{
+    Q_EMIT closeRequested();
+}
+
+void CHuesetView::OnViewDefault()
+{
+    if (!CanProduceResult())
+        return;
+    m_bmpResult = renderWhole(m_image, targetSize(), m_colour);
+    ShowPreview();
+    if (m_askUseDefault() && SaveResult())
+        Q_EMIT closeRequested();
+}
+
+void CHuesetView::OnFilePrint()
+{
+    if (!RenderResult())
+        return;
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    QSize size = m_bmpResult.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(m_bmpResult.rect());
+    painter.drawImage(0, 0, m_bmpResult);
 }
 
 } // namespace hueset

@@ -1,24 +1,93 @@
 #pragma once
 
+#include "colour/colour_values.h"
+#include "imaging/colour_kernel.h"
+#include "view/display_cache.h"
+#include "view/placement.h"
+#include "view/tracker.h"
+
+#include <QImage>
 #include <QWidget>
+#include <functional>
 
 namespace hueset {
 
-// The picture view: shows the source picture with the colour adjustments, the crop
-// frame, and produces the result.
+// The target's aspect ratio (width / height) that the frames keep while resized; 1.0
+// until the target has been measured.
+extern float g_fTargetAspect;
+// Set until the view's first accepted size notification.
+extern bool g_bFirstSize;
+
+// The picture view: shows the source picture with the colour adjustments and the crop
+// frame, flips, turns and zooms it, and produces and saves the result.
 class CHuesetView : public QWidget {
     Q_OBJECT
 public:
     CHuesetView(const QString& targetPath, const QString& sourcePath, QWidget* parent = nullptr);
 
+    const QImage& picture() const { return m_image; }
+    QSize targetSize() const { return { m_nTargetWidth, m_nTargetHeight }; }
+    const CCropTracker& cropFrame() const { return m_crop; }
+    const CPictureTracker& pictureFrame() const { return m_picture; }
+    const PicturePlacement& placement() const { return m_placement; }
+    const DisplayCache& displayCache() const { return m_cache; }
+    const QImage& lastResult() const { return m_bmpResult; }
+    // Why the source or the target could not be used; empty when both are fine.
+    const QString& loadProblem() const { return m_strProblem; }
+
+    // How the view talks to the user; tests replace them to run without modal windows.
+    std::function<void(const QString& message)> m_showProblem;
+    std::function<void(const QImage& result)> m_showPreview;
+    std::function<bool()> m_askUseDefault;
+
+public Q_SLOTS:
+    void OnColorChange(const hueset::ColourValues& values);
+    void OnViewPreview();
+    void OnViewOk();
+    void OnViewCancel();
+    void OnViewDefault();
+    void OnViewTransform(int type);
+    void OnViewZoom(int percent);
+    void OnFilePrint();
+
 Q_SIGNALS:
-    // The user ended the editing (OK after a successful save, an accepted default, Cancel):
-    // the main window closes.
+    // The editing is over (a saved OK, an accepted default, Cancel): the main window closes.
     void closeRequested();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    void LoadPictures();
+    bool RenderResult();
+    bool CanProduceResult();
+    bool SaveResult();
+    void ShowPreview();
+    void EndDrag(const DragUpdate& update);
+    void UpdateCursor(QPoint point);
+    void PaintProblem(QPainter& painter);
+
     QString m_strTargetPath;
     QString m_strSourcePath;
+    int m_nTargetWidth = 0;
+    int m_nTargetHeight = 0;
+    QImage m_image;
+    QString m_strProblem;
+    bool m_bDamaged = false;
+    PicturePlacement m_placement;
+    CPictureTracker m_picture;
+    CCropTracker m_crop;
+    ColourParams m_colour;
+    DisplayCache m_cache;
+    TrackDrag m_drag;
+    QImage m_bmpResult;
 };
 
 } // namespace hueset

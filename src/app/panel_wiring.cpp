@@ -1,0 +1,36 @@
+#include "app/panel_wiring.h"
+
+#include "panel/slider_bar.h"
+#include "view/hueset_view.h"
+
+namespace hueset {
+
+void connectPanelToView(CSliderBar& panel, CHuesetView& view)
+{
+    // Whatever moved, the view rebuilds its colour from all five sliders.
+    QObject::connect(
+        &panel, &CSliderBar::colourChanged, &view,
+        [&panel, &view](int) {
+            ColourValues values;
+            values.contrast = panel.GetSliderValue(1001);
+            values.brightness = panel.GetSliderValue(1003);
+            values.saturation = panel.GetSliderValue(1005);
+            values.hue = panel.GetSliderValue(1007);
+            values.gamma = panel.GetSliderValue(1010);
+            view.OnColorChange(values);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &panel, &CSliderBar::previewRequested, &view, &CHuesetView::OnViewPreview, Qt::DirectConnection);
+    QObject::connect(&panel, &CSliderBar::okRequested, &view, &CHuesetView::OnViewOk, Qt::DirectConnection);
+    QObject::connect(
+        &panel, &CSliderBar::cancelRequested, &view, &CHuesetView::OnViewCancel, Qt::DirectConnection);
+    QObject::connect(
+        &panel, &CSliderBar::defaultRequested, &view, &CHuesetView::OnViewDefault, Qt::DirectConnection);
+    QObject::connect(
+        &panel, &CSliderBar::transformRequested, &view, &CHuesetView::OnViewTransform, Qt::DirectConnection);
+    QObject::connect(
+        &panel, &CSliderBar::zoomRequested, &view, &CHuesetView::OnViewZoom, Qt::DirectConnection);
+}
+
+} // namespace hueset

@@ -1,0 +1,55 @@
+#include "view/display_cache.h"
+
+#include "imaging/resample.h"
+
+#include <cstring>
+
+namespace hueset {
+
+namespace {
+
+bool sameColour(const ColourParams& a, const ColourParams& b)
+{
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0 && a.gamma == b.gamma;
+}
+
+} // namespace
+
+QRectF pictureBoxFor(const QRect& area, const Rect& pictureRect, const QSize& pictureSize)
+{
+    const Rect r = pictureRect.normalized();
+    const double sx = pictureSize.width() / static_cast<double>(r.width());
+    const double sy = pictureSize.height() / static_cast<double>(r.height());
+    return QRectF(
+        (area.left() - r.left) * sx, (area.top() - r.top) * sy, area.width() * sx, area.height() * sy);
+}
+
+DisplayCache::Screen DisplayCache::render(
+    const QImage& picture, const Rect& pictureRect, const QRect& client, const ColourParams& colour)
+{
+    const Rect r = pictureRect.normalized();
+    const QRect visible = picture.isNull() || r.width() <= 0 || r.height() <= 0
+        ? QRect()
+        : QRect(r.left, r.top, r.width(), r.height()).intersected(client);
+    if (visible.isEmpty())
+        return {};
+
+    if (m_scaled.isNull() || picture.cacheKey() != m_pictureKey || !(pictureRect == m_pictureRect)
+        || visible != m_visible) {
+        m_scaled = resampleBox(picture, pictureBoxFor(visible, pictureRect, picture.size()), visible.size());
+        m_pictureKey = picture.cacheKey();
+        m_pictureRect = pictureRect;
+        m_visible = visible;
+        m_bColouredValid = false;
+        ++m_nScaledBuilds;
+    }
+    if (!m_bColouredValid || !sameColour(colour, m_colour)) {
+        applyColour(m_scaled, m_coloured, colour);
+        m_colour = colour;
+        m_bColouredValid = true;
+        ++m_nColouredBuilds;
+    }
+    return { &m_coloured, visible.topLeft() };
+}
+
+} // namespace hueset

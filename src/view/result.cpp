@@ -1,0 +1,43 @@
+#include "view/result.h"
+
+#include "imaging/resample.h"
+#include "view/crop_mapping.h"
+
+namespace hueset {
+
+namespace {
+
+QImage whiteResult(const QSize& target)
+{
+    QImage white(target, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    return white;
+}
+
+} // namespace
+
+QImage renderCrop(const QImage& picture, const Rect& crop, const Rect& pictureRect, const QSize& target,
+    const ColourParams& colour)
+{
+    if (target.isEmpty())
+        return {};
+    if (picture.isNull())
+        return whiteResult(target);
+    const SourceBox box = mapCropToPicture(crop, pictureRect, picture.width(), picture.height());
+    if (box.width <= 0 || box.height <= 0)
+        return whiteResult(target);
+    const QImage scaled = resampleBox(picture, QRectF(box.x, box.y, box.width, box.height), target);
+    return applyColour(scaled, colour);
+}
+
+QImage renderWhole(const QImage& picture, const QSize& target, const ColourParams& colour)
+{
+    if (target.isEmpty())
+        return {};
+    if (picture.isNull())
+        return whiteResult(target);
+    const QImage scaled = resampleBox(picture, QRectF(QPointF(0, 0), QSizeF(picture.size())), target);
+    return applyColour(scaled, colour);
+}
+
+} // namespace hueset
