@@ -316,6 +316,12 @@ TEST(ResampleTest, DegenerateInputsGiveWhite)
         EXPECT_EQ(resampleBox(picture, box, QSize(6, 4)), white) << name;
     EXPECT_EQ(resampleBox(QImage(), QRectF(0, 0, 4, 4), QSize(6, 4)), white) << "no picture";
     EXPECT_TRUE(resampleBox(picture, QRectF(0, 0, 4, 4), QSize(0, 4)).isNull());
+
+    // A box vastly larger than the picture puts it inside the middle pixel only.
+    const QImage vast = resampleBox(picture, QRectF(-1.5e15, -1.5e15, 3e15, 3e15), QSize(3, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(vast.pixel(x, y) == kWhite, x != 1 || y != 1) << x << "," << y;
 }
 
 TEST(ResampleTest, OtherSourceFormatsAreConverted)
