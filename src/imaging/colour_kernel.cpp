@@ -108,7 +108,7 @@ bool colourSimdEnabled()
 
 const char* colourKernelPath()
 {
-    return colourSimdEnabled() ? colourSimdTarget() : "scalar";
+    return colourSimdEnabled() ? simdKernelTarget() : "scalar";
 }
 
 void applyColour(const QImage& src, QImage& dst, const ColourParams& params)

@@ -27,6 +27,5 @@ void colourRowScalar(
     const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count);
 void colourRowSimd(
     const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count);
-const char* colourSimdTarget();
 
 } // namespace hueset

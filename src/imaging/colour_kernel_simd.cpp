@@ -74,11 +74,6 @@ void ColourRow(const PreparedColour& colour, const std::uint32_t* src, std::uint
     std::copy(buffer, buffer + rest, dst + n);
 }
 
-const char* ColourTargetName()
-{
-    return hwy::TargetName(HWY_TARGET);
-}
-
 } // namespace HWY_NAMESPACE
 } // namespace hueset
 HWY_AFTER_NAMESPACE();
@@ -87,17 +82,11 @@ HWY_AFTER_NAMESPACE();
 namespace hueset {
 
 HWY_EXPORT(ColourRow);
-HWY_EXPORT(ColourTargetName);
 
 void colourRowSimd(
     const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)
 {
     HWY_DYNAMIC_DISPATCH(ColourRow)(colour, src, dst, count);
-}
-
-const char* colourSimdTarget()
-{
-    return HWY_DYNAMIC_DISPATCH(ColourTargetName)();
 }
 
 } // namespace hueset

@@ -79,7 +79,7 @@ bool resampleSimdEnabled()
 
 const char* resampleKernelPath()
 {
-    return resampleSimdEnabled() ? resampleSimdTarget() : "scalar";
+    return resampleSimdEnabled() ? simdKernelTarget() : "scalar";
 }
 
 QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)

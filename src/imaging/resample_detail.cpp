@@ -39,8 +39,11 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
         const double centre = boxStart + (o + 0.5) * scale;
         if (!(centre >= 0.0 && centre < sourceCount))
             continue; // stays white
-        const int lo = static_cast<int>(std::floor(centre - 0.5 - support));
-        const int hi = static_cast<int>(std::ceil(centre - 0.5 + support));
+        // A kernel many pictures wide (a box far larger than the picture) is cut short: its far
+        // taps would only fold onto the edges, and walking them could take forever.
+        const double reach = std::min(support, 2.0 * sourceCount + 8.0);
+        const int lo = static_cast<int>(std::floor(centre - 0.5 - reach));
+        const int hi = static_cast<int>(std::ceil(centre - 0.5 + reach));
         const int first = std::clamp(lo, 0, sourceCount - 1);
         const int last = std::clamp(hi, 0, sourceCount - 1);
         std::fill(folded.begin(), folded.end(), 0.0);

@@ -35,6 +35,5 @@ void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const
     float* column, std::size_t samples);
 void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples);
-const char* resampleSimdTarget();
 
 } // namespace hueset

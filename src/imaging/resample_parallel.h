@@ -10,4 +10,7 @@ namespace hueset {
 // small to pay for starting threads. Returns when every band is done.
 void forEachRowBand(int rows, std::int64_t workPerRow, const std::function<void(int, int)>& body);
 
+// The SIMD target that dynamic dispatch runs every kernel on, on this machine.
+const char* simdKernelTarget();
+
 } // namespace hueset

@@ -2,6 +2,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "imaging/resample_simd.cpp"
 #include "imaging/resample_detail.h"
+#include "imaging/resample_parallel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,7 +92,7 @@ void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const f
     HWY_DYNAMIC_DISPATCH(ResampleBlendRows)(firstRow, stride, weights, taps, column, samples);
 }
 
-const char* resampleSimdTarget()
+const char* simdKernelTarget()
 {
     return HWY_DYNAMIC_DISPATCH(ResampleTargetName)();
 }

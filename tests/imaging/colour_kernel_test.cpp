@@ -1,6 +1,7 @@
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
 #include "imaging/colour_kernel_rows.h"
+#include "imaging/resample_test_pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,18 +49,6 @@ std::vector<NamedParams> parameterTable()
                 { .contrast = 1.3, .brightness = -0.1, .saturation = 0.4, .hue = -77, .gamma = 1.35 }) },
         { "skewed matrix", skewed },
     };
-}
-
-QImage randomPicture(int width, int height, unsigned seed)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            row[x] = 0xff000000u | (random() & 0xffffffu);
-    }
-    return picture;
 }
 
 // Exact maths in double precision, before rounding: the truth the kernel is held to.
@@ -175,7 +164,7 @@ TEST(ColourKernelTest, SimdMatchesScalarOnEveryLengthWithoutStrayWrites)
                     for (int j = 0; j < 3; ++j)
                         ASSERT_LE(std::abs(channelOf(simd[n], j) - channelOf(scalar[n], j)), 1)
                             << name << ": channel " << j << " at index " << n - misalign << " of " << length
-                            << " on " << colourSimdTarget();
+                            << " on " << colourKernelPath();
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "imaging/resample.h"
 #include "imaging/resample_detail.h"
+#include "imaging/resample_test_pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,18 +15,6 @@ namespace hueset {
 namespace {
 
 constexpr QRgb kWhite = 0xffffffffu;
-
-QImage randomPicture(int width, int height, unsigned seed)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            row[x] = 0xff000000u | (random() & 0xffffffu);
-    }
-    return picture;
-}
 
 // Catmull-Rom taps of one destination pixel in double precision, index clamped to the picture.
 std::vector<std::pair<int, double>> referenceTaps(double start, double length, int outCount, int size, int o)
@@ -175,7 +164,7 @@ TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                         continue;
                     }
                     ASSERT_NEAR(simd[n], scalar[n], 1e-3f) << "sample " << n << " of " << length << ", "
-                                                           << taps << " taps on " << resampleSimdTarget();
+                                                           << taps << " taps on " << resampleKernelPath();
                 }
             }
         }
@@ -316,6 +305,12 @@ TEST(ResampleTest, DegenerateInputsGiveWhite)
         EXPECT_EQ(resampleBox(picture, box, QSize(6, 4)), white) << name;
     EXPECT_EQ(resampleBox(QImage(), QRectF(0, 0, 4, 4), QSize(6, 4)), white) << "no picture";
     EXPECT_TRUE(resampleBox(picture, QRectF(0, 0, 4, 4), QSize(0, 4)).isNull());
+
+    // A box vastly larger than the picture puts it inside the middle pixel only.
+    const QImage vast = resampleBox(picture, QRectF(-1.5e15, -1.5e15, 3e15, 3e15), QSize(3, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(vast.pixel(x, y) == kWhite, x != 1 || y != 1) << x << "," << y;
 }
 
 TEST(ResampleTest, OtherSourceFormatsAreConverted)
