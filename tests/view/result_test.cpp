@@ -1,0 +1,73 @@
+#include "view/result.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace hueset {
+namespace {
+
+QImage noise(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
+    return picture;
+}
+
+TEST(Result, CropExactlyOverAFullScalePictureIsThePictureItself)
+{
+    const QImage picture = noise(800, 600);
+    const Rect placed { 110, 60, 910, 660 };
+    const QImage result = renderCrop(picture, placed, placed, QSize(800, 600), ColourParams {});
+    ASSERT_EQ(result.size(), QSize(800, 600));
+    EXPECT_EQ(result, picture);
+}
+
+TEST(Result, CropBeyondThePictureIsWhiteThere)
+{
+    // 1600 x 1200 shown at half size; the crop at (5, 5) reaches 105 view pixels left of and
+    // 55 above the picture, which the result shows at full size.
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 40, 60));
+    const QImage result
+        = renderCrop(picture, { 5, 5, 805, 605 }, { 110, 60, 910, 660 }, QSize(800, 600), ColourParams {});
+    ASSERT_EQ(result.size(), QSize(800, 600));
+    EXPECT_EQ(result.pixel(50, 300), qRgb(255, 255, 255));
+    EXPECT_EQ(result.pixel(400, 20), qRgb(255, 255, 255));
+    EXPECT_EQ(result.pixel(400, 300), qRgb(20, 40, 60));
+}
+
+TEST(Result, WholePictureIsStretchedToTheTargetInEachDirection)
+{
+    // Left half red, right half blue, 1000 x 500 into 800 x 600: the boundary lands at x 400.
+    QImage picture(1000, 500, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 500; ++y)
+        for (int x = 500; x < 1000; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    const QImage result = renderWhole(picture, QSize(800, 600), ColourParams {});
+    ASSERT_EQ(result.size(), QSize(800, 600));
+    EXPECT_EQ(result.pixel(390, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(result.pixel(410, 599), qRgb(0, 0, 255));
+}
+
+TEST(Result, ColourIsAppliedAndNoPictureGivesWhite)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 100, 50));
+    ColourParams dark;
+    dark.m[0][0] = dark.m[1][1] = dark.m[2][2] = 0.5f;
+    const QImage result = renderCrop(picture, { 0, 0, 40, 30 }, { 0, 0, 40, 30 }, QSize(40, 30), dark);
+    EXPECT_EQ(result.pixel(20, 15), qRgb(100, 50, 25));
+
+    const QImage blank = renderWhole(QImage(), QSize(8, 6), ColourParams {});
+    ASSERT_EQ(blank.size(), QSize(8, 6));
+    EXPECT_EQ(blank.pixel(3, 3), qRgb(255, 255, 255));
+    EXPECT_TRUE(renderWhole(picture, QSize(0, 0), ColourParams {}).isNull());
+}
+
+} // namespace
+} // namespace hueset
