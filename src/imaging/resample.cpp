@@ -34,8 +34,9 @@ inline std::uint32_t toLevel(float v)
     return static_cast<std::uint32_t>(v + 0.5f);
 }
 
-// The column holds B, G, R, A floats per source pixel, from the axis' first source pixel on.
-void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+} // namespace
+
+void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
         if (!axis.inside(x)) {
@@ -51,8 +52,6 @@ void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t*
         out[x] = 0xff000000u | toLevel(acc[2]) << 16 | toLevel(acc[1]) << 8 | toLevel(acc[0]);
     }
 }
-
-} // namespace
 
 void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
@@ -108,7 +107,7 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
     const std::int64_t workPerRow = static_cast<std::int64_t>(samples) * down.stride
         + static_cast<std::int64_t>(outSize.width()) * across.stride * 4;
     forEachRowBand(outSize.height(), workPerRow, [&](int firstRow, int endRow) {
-        std::vector<float> column(samples);
+        std::vector<float> column(samples + kColumnPadding * 4);
         for (int y = firstRow; y < endRow; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(outBits + y * outStride);
             if (!down.inside(y) || samples == 0) {
@@ -120,7 +119,10 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
                 blendRowsSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
             else
                 blendRowsScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
-            horizontalPass(across, column.data(), row, outSize.width());
+            if (simd)
+                resampleAcrossSimd(across, column.data(), row, outSize.width());
+            else
+                resampleAcrossScalar(across, column.data(), row, outSize.width());
         }
     });
     return out;
