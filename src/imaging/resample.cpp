@@ -53,7 +53,7 @@ void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uin
     }
 }
 
-void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
 {
     for (std::size_t c = 0; c < samples; ++c)
@@ -115,14 +115,13 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
                 continue;
             }
             const uchar* rows = inBits + down.firstOf(y) * inStride;
-            if (simd)
-                blendRowsSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
-            else
-                blendRowsScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
-            if (simd)
+            if (simd) {
+                resampleDownSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
                 resampleAcrossSimd(across, column.data(), row, outSize.width());
-            else
+            } else {
+                resampleDownScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
                 resampleAcrossScalar(across, column.data(), row, outSize.width());
+            }
         }
     });
     return out;

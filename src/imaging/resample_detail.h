@@ -41,9 +41,9 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
 
 // The vertical pass for one destination row: column[c] = sum over k of weights[k] * row k's
 // byte c, row k starting at firstRow + k * stride, for c < samples (taps >= 1).
-void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples);
-void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples);
 
 // The horizontal pass for one destination row: column holds B, G, R, A floats per source

@@ -38,7 +38,7 @@ template <class D> HWY_INLINE hn::Vec<hn::FixedTag<float, 4>> sumBlocks(D d, hn:
 
 } // namespace
 
-void ResampleBlendRows(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void ResampleDown(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
 {
     const hn::ScalableTag<float> df;
@@ -128,14 +128,14 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace hueset {
 
-HWY_EXPORT(ResampleBlendRows);
+HWY_EXPORT(ResampleDown);
 HWY_EXPORT(ResampleAcross);
 HWY_EXPORT(ResampleTargetName);
 
-void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
 {
-    HWY_DYNAMIC_DISPATCH(ResampleBlendRows)(firstRow, stride, weights, taps, column, samples);
+    HWY_DYNAMIC_DISPATCH(ResampleDown)(firstRow, stride, weights, taps, column, samples);
 }
 
 void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)

@@ -132,7 +132,7 @@ TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
     }
 }
 
-TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
+TEST(ResampleTest, SimdDownMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
 {
     constexpr float kSentinel = -12345.0f;
     constexpr std::size_t kGuard = 16;
@@ -154,9 +154,9 @@ TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                 std::vector<float> scalar(length + kGuard, kSentinel);
                 std::vector<float> simd(length + kGuard, kSentinel);
                 const auto signedStride = static_cast<std::ptrdiff_t>(stride);
-                blendRowsScalar(
+                resampleDownScalar(
                     rows.data() + misalign, signedStride, weights.data(), taps, scalar.data(), length);
-                blendRowsSimd(
+                resampleDownSimd(
                     rows.data() + misalign, signedStride, weights.data(), taps, simd.data(), length);
                 for (std::size_t n = 0; n < simd.size(); ++n) {
                     if (n >= length) {
