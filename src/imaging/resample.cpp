@@ -3,6 +3,7 @@
 #include "imaging/resample_detail.h"
 #include "imaging/resample_parallel.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace hueset {
+
+// Silent unless asked for: QT_LOGGING_RULES="hueset.imaging.resample.debug=true".
+Q_LOGGING_CATEGORY(lcResample, "hueset.imaging.resample", QtInfoMsg)
 
 namespace {
 
@@ -99,6 +103,9 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
     // The vertical pass runs first, on just the source columns the horizontal pass reads.
     const auto samples = static_cast<std::size_t>(across.sourceEnd - across.sourceBegin) * 4;
     const bool simd = resampleSimdEnabled();
+    static std::atomic_flag logged;
+    if (!logged.test_and_set())
+        qCDebug(lcResample) << "resample path:" << resampleKernelPath();
 
     const uchar* const inBits = input.constBits() + across.sourceBegin * 4;
     const qsizetype inStride = input.bytesPerLine();
