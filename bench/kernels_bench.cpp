@@ -49,26 +49,37 @@ void BM_ColourPass1600x1000(benchmark::State& state)
 }
 BENCHMARK(BM_ColourPass1600x1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arg 0: scalar reference, 1: SIMD, as for the colour pass.
 void BM_ResampleWhole6000x4000To1600x1067(benchmark::State& state)
 {
     const QImage& picture = photo24Mpx();
+    setResampleSimdEnabled(state.range(0) != 0);
+    state.SetLabel(resampleKernelPath());
     for (auto _ : state) {
         QImage out = resampleBox(picture, QRectF(0, 0, 6000, 4000), QSize(1600, 1067));
         benchmark::DoNotOptimize(out.constBits());
     }
+    setResampleSimdEnabled(true);
 }
-BENCHMARK(BM_ResampleWhole6000x4000To1600x1067)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResampleWhole6000x4000To1600x1067)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Zoomed to 50%, the view shows a 1600x1000 window onto the middle of the picture.
 void BM_ResampleVisible1600x1000At50Percent(benchmark::State& state)
 {
     const QImage& picture = photo24Mpx();
+    setResampleSimdEnabled(state.range(0) != 0);
+    state.SetLabel(resampleKernelPath());
     for (auto _ : state) {
         QImage out = resampleBox(picture, QRectF(1400.5, 1000.25, 3200, 2000), QSize(1600, 1000));
         benchmark::DoNotOptimize(out.constBits());
     }
+    setResampleSimdEnabled(true);
 }
-BENCHMARK(BM_ResampleVisible1600x1000At50Percent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResampleVisible1600x1000At50Percent)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace hueset

@@ -14,14 +14,16 @@ struct ColourParams {
 };
 
 // Recolours an opaque picture. The result is Format_RGB32 of src's size and opaque; each channel
-// lies within one step of the exact clamp(v)^gamma rounded to 8 bits, and identity parameters
-// give the picture back unchanged. dst is reallocated only when its size or format differ, and
-// may be src itself. Pictures in other formats are converted to Format_RGB32 first.
+// is the exact clamp(v)^gamma rounded to 8 bits, or its neighbour at a rounding tie, for gammas
+// from 0.1 to 10 (the sliders give 0.2 to 4), and identity parameters give the picture back
+// unchanged. dst is reallocated only when its size or format differ, and may be src itself.
+// Pictures in other formats are converted to Format_RGB32 first.
 void applyColour(const QImage& src, QImage& dst, const ColourParams& params);
 QImage applyColour(const QImage& src, const ColourParams& params);
 
 // Turns the SIMD form off (or back on) for the whole process; the environment variable
-// HUESET_SCALAR_KERNELS=1 turns it off at start. The scalar form is the reference.
+// HUESET_SCALAR_KERNELS=1 turns it off at start. The scalar form is the reference; the two
+// agree but for rare rounding ties, where they may differ by one step.
 void setColourSimdEnabled(bool enabled);
 bool colourSimdEnabled();
 // The path applyColour takes now: "scalar" or the name of the SIMD target.

@@ -3,6 +3,7 @@
 #include "imaging/resample_detail.h"
 #include "imaging/resample_parallel.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace hueset {
+
+// Silent unless asked for: QT_LOGGING_RULES="hueset.imaging.resample.debug=true".
+Q_LOGGING_CATEGORY(lcResample, "hueset.imaging.resample", QtInfoMsg)
 
 namespace {
 
@@ -34,8 +38,9 @@ inline std::uint32_t toLevel(float v)
     return static_cast<std::uint32_t>(v + 0.5f);
 }
 
-// The column holds B, G, R, A floats per source pixel, from the axis' first source pixel on.
-void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+} // namespace
+
+void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
         if (!axis.inside(x)) {
@@ -52,9 +57,7 @@ void horizontalPass(const AxisWeights& axis, const float* column, std::uint32_t*
     }
 }
 
-} // namespace
-
-void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
 {
     for (std::size_t c = 0; c < samples; ++c)
@@ -100,6 +103,9 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
     // The vertical pass runs first, on just the source columns the horizontal pass reads.
     const auto samples = static_cast<std::size_t>(across.sourceEnd - across.sourceBegin) * 4;
     const bool simd = resampleSimdEnabled();
+    static std::atomic_flag logged;
+    if (!logged.test_and_set())
+        qCDebug(lcResample) << "resample path:" << resampleKernelPath();
 
     const uchar* const inBits = input.constBits() + across.sourceBegin * 4;
     const qsizetype inStride = input.bytesPerLine();
@@ -108,7 +114,7 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
     const std::int64_t workPerRow = static_cast<std::int64_t>(samples) * down.stride
         + static_cast<std::int64_t>(outSize.width()) * across.stride * 4;
     forEachRowBand(outSize.height(), workPerRow, [&](int firstRow, int endRow) {
-        std::vector<float> column(samples);
+        std::vector<float> column(samples + kColumnPadding * 4);
         for (int y = firstRow; y < endRow; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(outBits + y * outStride);
             if (!down.inside(y) || samples == 0) {
@@ -116,11 +122,13 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize)
                 continue;
             }
             const uchar* rows = inBits + down.firstOf(y) * inStride;
-            if (simd)
-                blendRowsSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
-            else
-                blendRowsScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
-            horizontalPass(across, column.data(), row, outSize.width());
+            if (simd) {
+                resampleDownSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
+                resampleAcrossSimd(across, column.data(), row, outSize.width());
+            } else {
+                resampleDownScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column.data(), samples);
+                resampleAcrossScalar(across, column.data(), row, outSize.width());
+            }
         }
     });
     return out;

@@ -15,12 +15,12 @@ namespace hueset {
 // (a null image when outSize is empty); other source formats are converted first.
 QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize);
 
-// Turns the SIMD form of the vertical pass off (or back on) for the whole process; the
+// Turns the SIMD form of both passes off (or back on) for the whole process; the
 // environment variable HUESET_SCALAR_KERNELS=1 turns it off at start. Both forms give the
 // same levels but for rare rounding ties, which may differ by one step.
 void setResampleSimdEnabled(bool enabled);
 bool resampleSimdEnabled();
-// "scalar" or the name of the SIMD target the vertical pass runs on.
+// "scalar" or the name of the SIMD target the passes run on.
 const char* resampleKernelPath();
 
 } // namespace hueset

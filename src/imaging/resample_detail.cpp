@@ -29,7 +29,8 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
     // Shrinking widens the kernel to the reduction factor, so every source pixel counts.
     const double filterScale = std::max(scale, 1.0);
     const double support = 2.0 * filterScale;
-    axis.stride = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0));
+    const int taps = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0));
+    axis.stride = (taps + 3) / 4 * 4;
     axis.weights.assign(outs * static_cast<size_t>(axis.stride), 0.0f);
     std::vector<double> folded(static_cast<size_t>(axis.stride));
     axis.sourceBegin = sourceCount;
@@ -68,6 +69,9 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
         axis.sourceBegin = std::min(axis.sourceBegin, first + begin);
         axis.sourceEnd = std::max(axis.sourceEnd, first + end);
     }
+    axis.spread.resize(axis.weights.size() * 4);
+    for (size_t k = 0; k < axis.spread.size(); ++k)
+        axis.spread[k] = axis.weights[k / 4];
     if (axis.sourceEnd <= axis.sourceBegin)
         axis.sourceBegin = axis.sourceEnd = 0;
     return axis;

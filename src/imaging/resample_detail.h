@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace hueset {
@@ -8,11 +9,13 @@ namespace hueset {
 // The taps of one axis, built once per call: destination pixel o reads count[o] source
 // pixels from first[o] on, with weights[o * stride ...] that sum to 1. Taps beyond the
 // picture are folded onto its edge pixel. A destination pixel whose centre lies outside
-// the picture has no taps (count 0).
+// the picture has no taps (count 0). The stride is a multiple of four, weights past a pixel's
+// taps are zero, and `spread` holds each weight four times over, once per channel.
 struct AxisWeights {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<float> weights;
+    std::vector<float> spread;
     int stride = 0;
     int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd)
     int sourceEnd = 0;
@@ -24,16 +27,29 @@ struct AxisWeights {
     {
         return weights.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride);
     }
+    const float* spreadOf(int o) const
+    {
+        return spread.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride) * 4;
+    }
 };
+
+// Zero pixels the horizontal pass may read past the last source pixel of a row.
+constexpr int kColumnPadding = 4;
 
 double catmullRom(double x);
 AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount);
 
 // The vertical pass for one destination row: column[c] = sum over k of weights[k] * row k's
 // byte c, row k starting at firstRow + k * stride, for c < samples (taps >= 1).
-void blendRowsScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples);
-void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples);
+
+// The horizontal pass for one destination row: column holds B, G, R, A floats per source
+// pixel from axis.sourceBegin on, followed by kColumnPadding zero pixels. Pixels outside the
+// picture come out white.
+void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
+void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
 
 } // namespace hueset

@@ -1,4 +1,4 @@
-// The SIMD form of the resampler's vertical pass, compiled once per target and chosen at run time.
+// The SIMD form of the resampler's two passes, compiled once per target and chosen at run time.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "imaging/resample_simd.cpp"
 #include "imaging/resample_detail.h"
@@ -23,9 +23,22 @@ template <class DF> HWY_INLINE hn::Vec<DF> loadBytes(DF df, const unsigned char*
     return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, p)));
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Adds the 128-bit blocks of a vector: four lanes, one per channel.
+template <class D> HWY_INLINE hn::Vec<hn::FixedTag<float, 4>> sumBlocks(D d, hn::Vec<D> v)
+{
+    if constexpr (hn::MaxLanes(d) <= 4) {
+        return v;
+    } else {
+        const hn::Half<D> dh;
+        return sumBlocks(dh, hn::Add(hn::LowerHalf(dh, v), hn::UpperHalf(dh, v)));
+    }
+}
+#endif
+
 } // namespace
 
-void ResampleBlendRows(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void ResampleDown(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
 {
     const hn::ScalableTag<float> df;
@@ -71,6 +84,38 @@ void ResampleBlendRows(const unsigned char* firstRow, std::ptrdiff_t stride, con
     std::copy(sums, sums + rest, column + c);
 }
 
+void ResampleAcross(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+{
+#if HWY_TARGET == HWY_SCALAR
+    resampleAcrossScalar(axis, column, out, width);
+#else
+    const hn::ScalableTag<float> df;
+    const hn::FixedTag<float, 4> d4;
+    const hn::RebindToSigned<decltype(d4)> di4;
+    const hn::Rebind<std::uint8_t, decltype(d4)> d8;
+    // A vector holds whole pixels: a quarter of its lanes is the number of taps it covers.
+    const int tapsPerVector = static_cast<int>(hn::Lanes(df) / 4);
+    for (int x = 0; x < width; ++x) {
+        if (!axis.inside(x)) {
+            out[x] = 0xffffffffu;
+            continue;
+        }
+        const float* weights = axis.spreadOf(x);
+        const float* in = column + static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin) * 4;
+        // Weights past the pixel's taps are zero and the column is padded, so whole vectors are safe.
+        const int taps = axis.tapsOf(x);
+        auto acc = hn::Zero(df);
+        for (int t = 0; t < taps; t += tapsPerVector)
+            acc = hn::MulAdd(hn::LoadU(df, weights + 4 * t), hn::LoadU(df, in + 4 * t), acc);
+        auto levels = hn::Min(hn::Max(sumBlocks(df, acc), hn::Zero(d4)), hn::Set(d4, 255.0f));
+        levels = hn::Add(levels, hn::Set(d4, 0.5f));
+        std::uint32_t pixel = 0;
+        hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di4, levels)), d8, reinterpret_cast<std::uint8_t*>(&pixel));
+        out[x] = pixel | 0xff000000u;
+    }
+#endif
+}
+
 const char* ResampleTargetName()
 {
     return hwy::TargetName(HWY_TARGET);
@@ -83,13 +128,19 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace hueset {
 
-HWY_EXPORT(ResampleBlendRows);
+HWY_EXPORT(ResampleDown);
+HWY_EXPORT(ResampleAcross);
 HWY_EXPORT(ResampleTargetName);
 
-void blendRowsSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
+void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
 {
-    HWY_DYNAMIC_DISPATCH(ResampleBlendRows)(firstRow, stride, weights, taps, column, samples);
+    HWY_DYNAMIC_DISPATCH(ResampleDown)(firstRow, stride, weights, taps, column, samples);
+}
+
+void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+{
+    HWY_DYNAMIC_DISPATCH(ResampleAcross)(axis, column, out, width);
 }
 
 const char* simdKernelTarget()

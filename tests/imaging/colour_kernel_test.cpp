@@ -36,10 +36,12 @@ std::vector<NamedParams> parameterTable()
     std::memcpy(skewed.m, rows, sizeof rows);
     skewed.gamma = 1.7f;
     return {
+        { "gamma 0.1", paramsFor({ .gamma = 0.1 }) },
         { "gamma 0.2", paramsFor({ .gamma = 0.2 }) },
         { "gamma 0.45", paramsFor({ .gamma = 0.45 }) },
         { "gamma 2.2", paramsFor({ .gamma = 2.2 }) },
         { "gamma 4", paramsFor({ .gamma = 4.0 }) },
+        { "gamma 10", paramsFor({ .gamma = 10.0 }) },
         { "contrast 3.5 brightness -0.6", paramsFor({ .contrast = 3.5, .brightness = -0.6 }) },
         { "contrast 0.2 brightness 0.9 gamma 0.3",
             paramsFor({ .contrast = 0.2, .brightness = 0.9, .gamma = 0.3 }) },

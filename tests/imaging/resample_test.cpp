@@ -132,7 +132,7 @@ TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
     }
 }
 
-TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
+TEST(ResampleTest, SimdDownMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
 {
     constexpr float kSentinel = -12345.0f;
     constexpr std::size_t kGuard = 16;
@@ -154,9 +154,9 @@ TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                 std::vector<float> scalar(length + kGuard, kSentinel);
                 std::vector<float> simd(length + kGuard, kSentinel);
                 const auto signedStride = static_cast<std::ptrdiff_t>(stride);
-                blendRowsScalar(
+                resampleDownScalar(
                     rows.data() + misalign, signedStride, weights.data(), taps, scalar.data(), length);
-                blendRowsSimd(
+                resampleDownSimd(
                     rows.data() + misalign, signedStride, weights.data(), taps, simd.data(), length);
                 for (std::size_t n = 0; n < simd.size(); ++n) {
                     if (n >= length) {
@@ -166,6 +166,52 @@ TEST(ResampleTest, SimdBlendMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                     ASSERT_NEAR(simd[n], scalar[n], 1e-3f) << "sample " << n << " of " << length << ", "
                                                            << taps << " taps on " << resampleKernelPath();
                 }
+            }
+        }
+    }
+}
+
+TEST(ResampleTest, SimdAcrossMatchesScalarOnEveryWidthWithoutStrayReadsOrWrites)
+{
+    constexpr std::uint32_t kSentinel = 0x5a5a5a5au;
+    constexpr std::size_t kGuard = 16;
+    std::mt19937 random(7);
+    // Column values a little outside 0..255, as the vertical pass's overshoot gives them.
+    std::uniform_real_distribution<float> level(-30.0f, 285.0f);
+    const struct {
+        const char* name;
+        double start;
+        double lengthPerPixel;
+        int sourceCount;
+    } axes[] = {
+        { "shrink 3.3", 1.25, 3.3, 260 },
+        { "enlarge 2.5", 0.5, 0.4, 40 },
+        { "past both edges", -6.5, 1.7, 60 },
+        { "single source pixel", -0.25, 0.05, 1 },
+    };
+    for (const auto& axis : axes) {
+        for (int width = 0; width <= 70; ++width) {
+            const AxisWeights weights
+                = buildAxisWeights(axis.start, axis.lengthPerPixel * width, width, axis.sourceCount);
+            // Exactly as long as the pass may read, so a read past it shows under the address sanitizer.
+            std::vector<float> column(
+                static_cast<std::size_t>(weights.sourceEnd - weights.sourceBegin + kColumnPadding) * 4, 0.0f);
+            for (std::size_t c = 0; c + kColumnPadding * 4 < column.size(); ++c)
+                column[c] = level(random);
+            std::vector<std::uint32_t> scalar(static_cast<std::size_t>(width) + kGuard, kSentinel);
+            std::vector<std::uint32_t> simd(static_cast<std::size_t>(width) + kGuard, kSentinel);
+            resampleAcrossScalar(weights, column.data(), scalar.data(), width);
+            resampleAcrossSimd(weights, column.data(), simd.data(), width);
+            for (std::size_t x = 0; x < simd.size(); ++x) {
+                if (x >= static_cast<std::size_t>(width)) {
+                    ASSERT_EQ(simd[x], kSentinel)
+                        << axis.name << ": stray write at " << x << ", width " << width;
+                    continue;
+                }
+                ASSERT_EQ(simd[x] >> 24, 0xffu) << axis.name << " at " << x;
+                for (int shift : { 0, 8, 16 })
+                    ASSERT_LE(std::abs(int((simd[x] >> shift) & 0xff) - int((scalar[x] >> shift) & 0xff)), 1)
+                        << axis.name << ": pixel " << x << " of " << width << " on " << resampleKernelPath();
             }
         }
     }
