@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <random>
 

@@ -56,15 +56,18 @@ void CBrowse::OnInitDialog()
     const QSize room(available.width() - frameWidth, available.height() - titleHeight);
     if (client.width() > room.width() || client.height() > room.height()) {
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        client = QSize(std::min(client.width() + bar, room.width()), std::min(client.height() + bar, room.height()));
+        client = QSize(
+            std::min(client.width() + bar, room.width()), std::min(client.height() + bar, room.height()));
     }
     resize(client);
 
     const QRect over = owner ? owner->frameGeometry() : available;
     QRect placed(QPoint(0, 0), frameSize().expandedTo(client));
     placed.moveCenter(over.center());
-    placed.moveLeft(std::clamp(placed.left(), available.left(), std::max(available.left(), available.right() - placed.width())));
-    placed.moveTop(std::clamp(placed.top(), available.top(), std::max(available.top(), available.bottom() - placed.height())));
+    placed.moveLeft(std::clamp(
+        placed.left(), available.left(), std::max(available.left(), available.right() - placed.width())));
+    placed.moveTop(std::clamp(
+        placed.top(), available.top(), std::max(available.top(), available.bottom() - placed.height())));
     move(placed.topLeft());
 
     setWindowTitle(captionFor(m_nWidth, m_nHeight));

@@ -352,12 +352,7 @@ void CHuesetView::OnFilePrint()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QPainter painter(&printer);
-    const QRect page = painter.viewport();
-    QSize size = m_bmpResult.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(m_bmpResult.rect());
-    painter.drawImage(0, 0, m_bmpResult);
+    paintFittedToPage(painter, painter.viewport(), m_bmpResult);
 }
 
 } // namespace hueset

@@ -3,6 +3,8 @@
 #include "imaging/resample.h"
 #include "view/crop_mapping.h"
 
+#include <QPainter>
+
 namespace hueset {
 
 namespace {
@@ -38,6 +40,18 @@ QImage renderWhole(const QImage& picture, const QSize& target, const ColourParam
         return whiteResult(target);
     const QImage scaled = resampleBox(picture, QRectF(QPointF(0, 0), QSizeF(picture.size())), target);
     return applyColour(scaled, colour);
+}
+
+void paintFittedToPage(QPainter& painter, const QRect& page, const QImage& result)
+{
+    if (result.isNull() || page.isEmpty())
+        return;
+    QSize size = result.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(page.topLeft(), size), result);
+    painter.restore();
 }
 
 } // namespace hueset

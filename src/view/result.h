@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 namespace hueset {
 
 // The result at exactly the target's size: the part of the picture under the crop frame,
@@ -15,5 +17,8 @@ QImage renderCrop(const QImage& picture, const Rect& crop, const Rect& pictureRe
 
 // The whole adjusted picture stretched to the target's size, ignoring the crop frame.
 QImage renderWhole(const QImage& picture, const QSize& target, const ColourParams& colour);
+
+// Draws a result as large as fits on a page, keeping its proportions, at the page's top left.
+void paintFittedToPage(QPainter& painter, const QRect& page, const QImage& result);
 
 } // namespace hueset

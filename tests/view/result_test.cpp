@@ -1,7 +1,7 @@
 #include "view/result.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace hueset {
@@ -67,6 +67,26 @@ TEST(Result, ColourIsAppliedAndNoPictureGivesWhite)
     ASSERT_EQ(blank.size(), QSize(8, 6));
     EXPECT_EQ(blank.pixel(3, 3), qRgb(255, 255, 255));
     EXPECT_TRUE(renderWhole(picture, QSize(0, 0), ColourParams {}).isNull());
+}
+
+} // namespace
+} // namespace hueset
+
+namespace hueset {
+namespace {
+
+TEST(Result, PrintedResultFillsThePageWidthAndKeepsItsShape)
+{
+    QImage result(400, 300, QImage::Format_RGB32);
+    result.fill(qRgb(200, 10, 10));
+    QImage page(1000, 2000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    paintFittedToPage(painter, page.rect(), result);
+    painter.end();
+    EXPECT_EQ(page.pixel(5, 5), qRgb(200, 10, 10));
+    EXPECT_EQ(page.pixel(995, 745), qRgb(200, 10, 10));
+    EXPECT_EQ(page.pixel(500, 760), qRgb(255, 255, 255)); // 1000 x 750: nothing below
 }
 
 } // namespace
