@@ -7,12 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release -j "$(nproc)"
 
-hueset=$PWD/build/hueset
-standin_host=$PWD/build/tests/e2e/hueset_standin_host
-demo=$PWD/build/demo
+hueset=$PWD/build-release/hueset
+standin_host=$PWD/build-release/tests/e2e/hueset_standin_host
+demo=$PWD/build-release/demo
 rm -rf "$demo"
 mkdir -p "$demo/export"
 cp res/samples/target.jpg "$demo/export/target.jpg"
