@@ -196,9 +196,17 @@ settle() {
 main_window() {
     main_win=$(wait_window '^Borvex - ') || true
     [ -n "$main_win" ] || fail "the main window did not appear"
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool getwindowgeometry --shell "$main_win")"
-    win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+    client_area "$main_win"
+    win_x=$client_x win_y=$client_y win_w=$client_w win_h=$client_h
+}
+
+# client_area WINDOW: the window's client area on screen, client_x, client_y, client_w and
+# client_h, without the window manager's frame.
+client_area() {
+    read -r client_x client_y client_w client_h <<<"$(xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')"
+    [ -n "$client_h" ] || fail "window $1 has no geometry"
 }
 
 # white_run X Y right|down: how many white pixels in a row start at (X, Y) in the last
@@ -221,19 +229,26 @@ measure_view() {
 # picture_rect: the picture's rectangle on screen in view coordinates (pic_left, pic_top,
 # pic_right, pic_bottom; right and bottom exclusive), from the view's middle row and column
 # (a picture is centred 10 pixels right of and below the middle). Picture pixels are those
-# with a channel under 128, so pictures for these tests have no light colours.
+# with a channel under 128, so pictures for these tests have no light colours; runs of
+# fewer than 3 of them are the crop frame's lines crossing.
 picture_rect() {
     local span
-    span=$(pixels "$win_x" $((win_y + view_h / 2 + 10)) "$view_w" 1 |
-        awk -v o="$win_x" '$3 < 128 || $4 < 128 || $5 < 128 { if (!n++) first = $1; last = $1 }
-            END { if (n) print first - o, last - o + 1 }')
+    span=$(pixels "$win_x" $((win_y + view_h / 2 + 10)) "$view_w" 1 | picture_span 1 "$win_x")
     [ -n "$span" ] || { why="no picture on the view's middle row"; return 1; }
     read -r pic_left pic_right <<<"$span"
-    span=$(pixels $((win_x + view_w / 2 + 10)) "$win_y" 1 "$view_h" |
-        awk -v o="$win_y" '$3 < 128 || $4 < 128 || $5 < 128 { if (!n++) first = $2; last = $2 }
-            END { if (n) print first - o, last - o + 1 }')
+    span=$(pixels $((win_x + view_w / 2 + 10)) "$win_y" 1 "$view_h" | picture_span 2 "$win_y")
     [ -n "$span" ] || { why="no picture on the view's middle column"; return 1; }
     read -r pic_top pic_bottom <<<"$span"
+}
+
+# picture_span FIELD ORIGIN: reads pixels of a row (FIELD 1) or column (FIELD 2) and prints the
+# first and the last-plus-one position of the picture on it, relative to ORIGIN.
+picture_span() {
+    awk -v f="$1" -v o="$2" '
+        function close_run() { if (run >= 3) { if (first == "") first = start; last = end } run = 0 }
+        $3 < 128 || $4 < 128 || $5 < 128 { if (!run++) start = $f; end = $f; next }
+        { close_run() }
+        END { close_run(); if (first != "") print first - o, last - o + 1 }'
 }
 
 # find_panel: the panel's controls on the last screenshot of the untouched main window:
@@ -311,8 +326,75 @@ click_at() {
     xdotool mousemove "$1" "$2" click 1
 }
 
-# clipboard_text: the text of the X display's clipboard.
-clipboard_text() {
+# keep_shot NAME: keeps the current screenshot as CASE-NAME.png in $HUESET_E2E_SHOTS when that
+# names a folder, to look at what a test saw.
+keep_shot() {
+    [ -n "${HUESET_E2E_SHOTS:-}" ] && cp "$shot" "$HUESET_E2E_SHOTS/$case_name-$1.png"
+    return 0
+}
+
+# window_gone NAME-REGEX: waits until no visible window has a matching title.
+window_gone() {
+    wait_for 10 eval '[ -z "$(xdotool search --onlyvisible --name "$1")" ]'
+}
+
+# read_box_text WINDOW: sets box_text to what a message box says. A triple click on the text
+# selects it whole, and the selection is read off the display. The text is the dark ink in the
+# box's upper half that reaches furthest right (the icon stands left of it).
+read_box_text() {
+    client_area "$1"
+    screenshot box
+    local point
+    point=$(pixels "$client_x" "$client_y" "$client_w" $((client_h / 2)) |
+        awk '$3 < 80 && $4 < 80 && $5 < 80 && $1 >= x { x = $1; y = $2 } END { if (x) print x, y }')
+    [ -n "$point" ] || fail "no text found in the message box"
+    xdotool mousemove ${point% *} ${point#* } click --repeat 3 --delay 60 1
     [ -n "${HUESET_CLIPBOARD_PROBE:-}" ] || fail "HUESET_CLIPBOARD_PROBE is not set"
-    "$HUESET_CLIPBOARD_PROBE" 2>/dev/null
+    wait_for 5 eval 'box_text=$("$HUESET_CLIPBOARD_PROBE" --selection)' ||
+        fail "the message box's text could not be selected"
+}
+
+# still_editing: the program runs on with its main window shown.
+still_editing() {
+    sleep 0.5
+    kill -0 "$hueset_pid" 2>/dev/null || fail "the program ended"
+    [ -n "$(xdotool search --onlyvisible --name '^Borvex - ')" ] || fail "the main window is gone"
+}
+
+# start_hueset_unprivileged ARG...: as start_hueset, but when run by root as the user nobody,
+# for whom file permissions hold as for any user (root ignores them).
+start_hueset_unprivileged() {
+    if [ "$(id -u)" -ne 0 ]; then
+        start_hueset "$@"
+        return
+    fi
+    require setpriv
+    local home="$e2e_work/nobody"
+    mkdir -p "$home"
+    chown 65534:65534 "$home"
+    chmod 700 "$home"
+    chmod 755 "$e2e_work"
+    local as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home")
+    "${as_nobody[@]}" test -x "$hueset" || skip "the user nobody cannot run $hueset"
+    "${as_nobody[@]}" xprop -root -len 0 >/dev/null 2>&1 || skip "the user nobody cannot reach the X server"
+    timeout 30 "${as_nobody[@]}" "$hueset" "$@" >"$e2e_work/hueset.out" 2>"$e2e_work/hueset.err" &
+    hueset_pid=$!
+}
+
+# expect_ended HOST MESSAGE: the program ended by itself, with status 0, and the stand-in host
+# HOST received exactly MESSAGE.
+expect_ended() {
+    wait_hueset
+    [ "$hueset_status" -eq 0 ] || fail "the program ended with status $hueset_status"
+    # Give the host time to receive anything more than the one message.
+    sleep 0.3
+    expect_host "$1" "$2"
+}
+
+# keep_bytes FILE and expect_unchanged FILE: the file is byte for byte as it was kept.
+keep_bytes() {
+    cp "$1" "$e2e_work/kept-${1##*/}"
+}
+expect_unchanged() {
+    cmp -s "$1" "$e2e_work/kept-${1##*/}" || fail "${1##*/} changed"
 }
