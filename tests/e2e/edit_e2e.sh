@@ -111,11 +111,14 @@ default-yes-enter | default-yes-mnemonic | default-no)
     client_area "$preview"
     [ "${client_w}x$client_h" = 200x100 ] || fail "the preview is ${client_w}x$client_h, expected 200x100"
     wait_still
+    keep_shot preview
     colour_near "$(pixel $((client_x + 50)) $((client_y + 50)))" "$red" 8 || fail "the preview's left half is not red"
     colour_near "$(pixel $((client_x + 150)) $((client_y + 50)))" "$blue" 8 || fail "the preview's right half is not blue"
     press_in "$preview" Escape
     question=$(wait_window '^提示$') || true
     [ -n "$question" ] || fail "no question after the preview"
+    wait_still
+    keep_shot question
     read_box_text "$question"
     [[ $box_text == *"是否采用默认?"* ]] || fail "the question reads [$box_text]"
     case "$case_name" in

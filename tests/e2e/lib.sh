@@ -251,6 +251,23 @@ picture_span() {
         END { close_run(); if (first != "") print first - o, last - o + 1 }'
 }
 
+# enabled_buttons X Y HEIGHT: the middle rows of the enabled push buttons that the column X
+# crosses from row Y down, on the last screenshot. An enabled button is a mid-grey border row
+# over a light face (a disabled one is lighter); its bottom border is the next mid-grey row.
+enabled_buttons() {
+    pixels "$1" "$2" 1 "$3" | awk '
+        { grey[NR] = ($3 == 171 && $4 == 171 && $5 == 171); light[NR] = ($3 >= 248 && $4 >= 248 && $5 >= 248)
+          y[NR] = $2 }
+        END {
+            for (i = 1; i < NR; i++) {
+                if (!grey[i] || !light[i + 1]) continue
+                for (j = i + 5; j <= NR && !grey[j]; j++) ;
+                if (j <= NR) printf "%d ", (y[i] + y[j]) / 2
+                i = j
+            }
+        }'
+}
+
 # find_panel: the panel's controls on the last screenshot of the untouched main window:
 # its middle column panel_x; the middle rows of the four action buttons preview_y, ok_y,
 # cancel_y, default_y and of the zoom edit zoom_y; the middle row of each colour slider
@@ -260,29 +277,16 @@ picture_span() {
 find_panel() {
     local left=$((win_x + view_w)) width=$((win_w - view_w))
     panel_x=$((left + width / 2))
-    # Away from the button captions, an enabled push button is a mid-grey border row over a
-    # light face; the bottom border is the next mid-grey row.
-    local column=$((panel_x - 30)) rows
-    rows=$(pixels "$column" "$win_y" 1 "$win_h" | awk '
-        { grey[NR] = ($3 == 171 && $4 == 171 && $5 == 171); light[NR] = ($3 >= 248 && $4 >= 248 && $5 >= 248)
-          white[NR] = ($3 == 255 && $4 == 255 && $5 == 255); y[NR] = $2 }
-        END {
-            for (i = 1; i < NR; i++) {
-                if (grey[i] && light[i + 1]) {
-                    for (j = i + 5; j <= NR && !grey[j]; j++) ;
-                    if (j <= NR) { buttons = buttons " " int((y[i] + y[j]) / 2); i = j }
-                } else if (white[i] && !field) {
-                    for (j = i; j <= NR && white[j]; j++) ;
-                    if (j - i >= 8) field = int((y[i] + y[j - 1]) / 2)
-                }
-            }
-            print field buttons
-        }')
-    local found
-    read -r -a found <<<"$rows"
-    ((${#found[@]} >= 5)) || fail "panel controls not found in column $column: [$rows]"
-    zoom_y=${found[0]}
+    # Away from the button captions; the zoom edit is the first long white run down it.
+    local column=$((panel_x - 30)) found
+    read -r -a found <<<"$(enabled_buttons "$column" "$win_y" "$win_h")"
+    ((${#found[@]} >= 4)) || fail "the action buttons were not found in column $column: [${found[*]}]"
     preview_y=${found[-4]} ok_y=${found[-3]} cancel_y=${found[-2]} default_y=${found[-1]}
+    zoom_y=$(pixels "$column" "$win_y" 1 "$win_h" | awk '
+        found { next }
+        $3 == 255 && $4 == 255 && $5 == 255 { if (!run++) start = $2; next }
+        { if (run >= 8) { found = 1; print int((start + $2 - 1) / 2) } run = 0 }')
+    [ -n "$zoom_y" ] || fail "the zoom edit was not found in column $column"
 
     # A slider's groove is filled with a strong blue up to its thumb; the sliders lie above
     # the zoom edit.
@@ -335,7 +339,10 @@ keep_shot() {
 
 # window_gone NAME-REGEX: waits until no visible window has a matching title.
 window_gone() {
-    wait_for 10 eval '[ -z "$(xdotool search --onlyvisible --name "$1")" ]'
+    wait_for 10 no_window "$1"
+}
+no_window() {
+    [ -z "$(xdotool search --onlyvisible --name "$1")" ]
 }
 
 # read_box_text WINDOW: sets box_text to what a message box says. A triple click on the text
@@ -348,7 +355,7 @@ read_box_text() {
     point=$(pixels "$client_x" "$client_y" "$client_w" $((client_h / 2)) |
         awk '$3 < 80 && $4 < 80 && $5 < 80 && $1 >= x { x = $1; y = $2 } END { if (x) print x, y }')
     [ -n "$point" ] || fail "no text found in the message box"
-    xdotool mousemove ${point% *} ${point#* } click --repeat 3 --delay 60 1
+    xdotool mousemove "${point% *}" "${point#* }" click --repeat 3 --delay 60 1
     [ -n "${HUESET_CLIPBOARD_PROBE:-}" ] || fail "HUESET_CLIPBOARD_PROBE is not set"
     wait_for 5 eval 'box_text=$("$HUESET_CLIPBOARD_PROBE" --selection)' ||
         fail "the message box's text could not be selected"

@@ -138,7 +138,16 @@ saturation-drag)
     convert -size 100x100 xc:red -size 100x100 xc:blue +append +repage "$picture"
     open_picture
     inside_red_x=$((win_x + view_w / 2 - 40)) inside_red_y=$((win_y + view_h / 2 + 10))
-    colour_near "$(pixel "$inside_red_x" "$inside_red_y")" "$red" 8 || fail "the picture is not red at first"
+    red_again() {
+        why="the red half shows ($(pixel "$inside_red_x" "$inside_red_y")), not red"
+        colour_near "$(pixel "$inside_red_x" "$inside_red_y")" "$red" 8
+    }
+    red_again || fail "$why"
+    # The reset button, right-aligned between the sliders and the zoom edit, is enabled only
+    # while a slider is away from its default.
+    reset_column=$((win_x + win_w - 30)) reset_top=$((slider_rows[4] + 8))
+    reset_height=$((zoom_y - 15 - reset_top))
+    [ -z "$(enabled_buttons "$reset_column" "$reset_top" "$reset_height")" ] || fail "reset is enabled at start"
     # The saturation slider is the third; its thumb sits where the groove's blue fill ends.
     row=${slider_rows[2]}
     thumb_x=$(pixels $((win_x + view_w)) "$row" $((win_w - view_w)) 1 |
@@ -154,6 +163,11 @@ saturation-drag)
         ((r - g <= 2 && g - r <= 2 && g - b <= 2 && b - g <= 2 && r > 20 && r < 200))
     }
     settle 5 grey
+    keep_shot grey
+    read -r reset_y <<<"$(enabled_buttons "$reset_column" "$reset_top" "$reset_height")"
+    [ -n "$reset_y" ] || fail "reset is not enabled after the drag"
+    click_at "$reset_column" "$reset_y"
+    settle 5 red_again
     ;;
 *)
     fail "unknown case $case_name"
