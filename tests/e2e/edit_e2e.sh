@@ -50,6 +50,17 @@ cancel_and_close() {
     expect_unchanged "$target"
 }
 
+# wait_preview WIDTH HEIGHT: the preview dialog of a WIDTH by HEIGHT result shows, its client
+# area that size; sets preview and its client_x and client_y.
+wait_preview() {
+    preview=$(wait_window "^预览  图片大小:$1 x $2\$") || true
+    [ -n "$preview" ] || fail "no preview captioned with the size $1 x $2"
+    client_area "$preview"
+    [ "${client_w}x$client_h" = "$1x$2" ] || fail "the preview is ${client_w}x$client_h, expected $1x$2"
+    wait_still
+    keep_shot preview
+}
+
 # A point of the view outside the picture and the crop frame: its bottom-right corner.
 view_corner() {
     corner_x=$((win_x + view_w - 5)) corner_y=$((win_y + view_h - 5))
@@ -106,25 +117,16 @@ default-yes-enter | default-yes-mnemonic | default-no)
     convert -size 200x300 xc:red -size 200x300 xc:blue +append +repage "$picture"
     open_picture
     click_at "$panel_x" "$default_y"
-    preview=$(wait_window '^预览  图片大小:200 x 100$') || true
-    [ -n "$preview" ] || fail "the preview of the default result did not appear"
-    client_area "$preview"
-    [ "${client_w}x$client_h" = 200x100 ] || fail "the preview is ${client_w}x$client_h, expected 200x100"
-    wait_still
-    keep_shot preview
+    wait_preview 200 100
     colour_near "$(pixel $((client_x + 50)) $((client_y + 50)))" "$red" 8 || fail "the preview's left half is not red"
     colour_near "$(pixel $((client_x + 150)) $((client_y + 50)))" "$blue" 8 || fail "the preview's right half is not blue"
     press_in "$preview" Escape
-    question=$(wait_window '^提示$') || true
-    [ -n "$question" ] || fail "no question after the preview"
-    wait_still
-    keep_shot question
-    read_box_text "$question"
+    wait_message question
     [[ $box_text == *"是否采用默认?"* ]] || fail "the question reads [$box_text]"
     case "$case_name" in
-    default-yes-enter) press_in "$question" Return ;;
-    default-yes-mnemonic) press_in "$question" alt+y ;;
-    default-no) press_in "$question" Escape ;;
+    default-yes-enter) press_in "$box" Return ;;
+    default-yes-mnemonic) press_in "$box" alt+y ;;
+    default-no) press_in "$box" Escape ;;
     esac
     if [ "$case_name" = default-no ]; then
         window_gone '^提示$' || fail "the question stayed"
@@ -149,12 +151,7 @@ preview-double-click | preview-button)
     else
         click_at "$panel_x" "$preview_y"
     fi
-    preview=$(wait_window '^预览  图片大小:800 x 600$') || true
-    [ -n "$preview" ] || fail "the preview did not appear"
-    client_area "$preview"
-    [ "${client_w}x$client_h" = 800x600 ] || fail "the preview is ${client_w}x$client_h, expected 800x600"
-    wait_still
-    keep_shot preview
+    wait_preview 800 600
     # The frame stands at (5, 5) with the target's size, so the picture shows in the preview
     # where it stands in the view, 5 pixels further up and left, on white.
     colour_near "$(pixel $((client_x + 10)) $((client_y + 10)))" "$white" 8 || fail "the preview has no white margin"

@@ -361,6 +361,16 @@ read_box_text() {
         fail "the message box's text could not be selected"
 }
 
+# wait_message NAME: waits for a message box, keeps a screenshot of it under NAME and reads
+# it: sets box (its window) and box_text.
+wait_message() {
+    box=$(wait_window '^提示$') || true
+    [ -n "$box" ] || fail "no message box appeared"
+    wait_still
+    keep_shot "$1"
+    read_box_text "$box"
+}
+
 # still_editing: the program runs on with its main window shown.
 still_editing() {
     sleep 0.5

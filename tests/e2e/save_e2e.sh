@@ -34,11 +34,7 @@ wait_still
 measure_view
 find_panel
 click_at "$panel_x" "$ok_y"
-box=$(wait_window '^提示$') || true
-[ -n "$box" ] || fail "no message after OK"
-wait_still
-keep_shot message
-read_box_text "$box"
+wait_message message
 [[ $box_text == *"“$target”"* ]] || fail "the message does not name the target: [$box_text]"
 [[ $box_text == *"$reason"* ]] || fail "the message does not say [$reason]: [$box_text]"
 press_in "$box" Return
