@@ -146,19 +146,28 @@ preview-double-click | preview-button)
     open_picture
     picture_rect || fail "$why"
     view_corner
-    if [ "$case_name" = preview-double-click ]; then
-        xdotool mousemove "$corner_x" "$corner_y" click --repeat 2 --delay 80 1
-    else
-        click_at "$panel_x" "$preview_y"
-    fi
-    wait_preview 800 600
-    # The frame stands at (5, 5) with the target's size, so the picture shows in the preview
-    # where it stands in the view, 5 pixels further up and left, on white.
-    colour_near "$(pixel $((client_x + 10)) $((client_y + 10)))" "$white" 8 || fail "the preview has no white margin"
-    colour_near "$(pixel $((client_x + pic_left - 5 + 80)) $((client_y + pic_top - 5 + 60)))" "$red" 8 ||
-        fail "the picture is not where the crop frame shows it (preview at $client_x,$client_y; picture at $pic_left,$pic_top)"
-    press_in "$preview" Escape
-    window_gone '^预览' || fail "the preview did not close"
+    # The preview ends with Escape, with its close box and with Enter, and each time the
+    # editing goes on.
+    for closing in Escape close-box Return; do
+        if [ "$case_name" = preview-double-click ]; then
+            xdotool mousemove "$corner_x" "$corner_y" click --repeat 2 --delay 80 1
+        else
+            click_at "$panel_x" "$preview_y"
+        fi
+        wait_preview 800 600
+        # The frame stands at (5, 5) with the target's size, so the picture shows in the preview
+        # where it stands in the view, 5 pixels further up and left, on white.
+        colour_near "$(pixel $((client_x + 10)) $((client_y + 10)))" "$white" 8 ||
+            fail "the preview has no white margin"
+        colour_near "$(pixel $((client_x + pic_left - 5 + 80)) $((client_y + pic_top - 5 + 60)))" "$red" 8 ||
+            fail "the picture is not where the crop frame shows it"
+        if [ "$closing" = close-box ]; then
+            click_close_box "$preview"
+        else
+            press_in "$preview" "$closing"
+        fi
+        window_gone '^预览' || fail "$closing did not close the preview"
+    done
     still_editing
     cancel_and_close
     ;;

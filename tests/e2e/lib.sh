@@ -337,9 +337,21 @@ keep_shot() {
     return 0
 }
 
+# click_close_box WINDOW: clicks the close box that the window manager draws at the right end
+# of a dialog's title bar: the dark mark just above the client area's top-right corner.
+click_close_box() {
+    client_area "$1"
+    screenshot title
+    local mark
+    mark=$(pixels $((client_x + client_w - 30)) $((client_y - 20)) 30 20 |
+        awk '$3 < 60 && $4 < 60 && $5 < 60 { x += $1; y += $2; n++ } END { if (n) print int(x / n), int(y / n) }')
+    [ -n "$mark" ] || fail "no close box found on the title bar of window $1"
+    click_at "${mark% *}" "${mark#* }"
+}
+
 # window_gone NAME-REGEX: waits until no visible window has a matching title.
 window_gone() {
-    wait_for 10 no_window "$1"
+    wait_for 5 no_window "$1"
 }
 no_window() {
     [ -z "$(xdotool search --onlyvisible --name "$1")" ]
