@@ -1,6 +1,7 @@
 #include "view/browse_dialog.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,6 +26,15 @@ int CBrowse::exec()
 {
     OnInitDialog();
     return QDialog::exec();
+}
+
+void CBrowse::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CBrowse::OnInitDialog()

@@ -22,6 +22,10 @@ public:
 
     static QString captionFor(int width, int height);
 
+protected:
+    // The dialog has no buttons, so Enter ends it here rather than through a default button.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void OnInitDialog();
 };

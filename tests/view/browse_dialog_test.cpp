@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,25 @@ TEST(CBrowse, ResultLargerThanTheScreenScrolls)
     EXPECT_LE(big.size.width(), available.width());
     EXPECT_LE(big.size.height(), available.height());
     EXPECT_TRUE(big.scrolls);
+}
+
+TEST(CBrowse, EnterAcceptsAndEscapeCancels)
+{
+    const struct {
+        Qt::Key key;
+        int result;
+    } cases[] = { { Qt::Key_Return, QDialog::Accepted }, { Qt::Key_Enter, QDialog::Accepted },
+        { Qt::Key_Escape, QDialog::Rejected } };
+    for (const auto& c : cases) {
+        CBrowse dialog;
+        dialog.m_image = QImage(40, 30, QImage::Format_RGB32);
+        dialog.m_nWidth = 40;
+        dialog.m_nHeight = 30;
+        QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, c.key); });
+        // A key that did not end the dialog would leave it running; end it as a failure.
+        QTimer::singleShot(2000, &dialog, [&] { dialog.done(-1); });
+        EXPECT_EQ(dialog.exec(), c.result) << c.key;
+    }
 }
 
 } // namespace
