@@ -241,5 +241,28 @@ TEST_F(ViewTest, CropDragWithTheMouseKeepsTheTargetShape)
     EXPECT_EQ(view->cropFrame().m_strLabel, QStringLiteral("225X150"));
 }
 
+TEST_F(ViewTest, PictureDragMovesThePictureAndACropClickMovesNothing)
+{
+    auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
+    ASSERT_EQ(view->pictureFrame().m_rect, (Rect { 310, 210, 710, 510 }));
+
+    // A click inside the crop frame without a move leaves both frames where they were.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 310, 210, 710, 510 }));
+
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(500, 400));
+    QTest::mouseMove(view.get(), QPoint(520, 410));
+    view->grab(); // the outline is drawn while dragging
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(520, 410));
+    EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 330, 220, 730, 520 }));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    // The picture is drawn at its new place.
+    const QImage screen = view->grab().toImage();
+    EXPECT_EQ(screen.pixel(320, 300), qRgb(255, 255, 255));
+    EXPECT_NE(screen.pixel(340, 300), qRgb(255, 255, 255));
+}
+
 } // namespace
 } // namespace hueset
