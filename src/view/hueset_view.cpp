@@ -141,7 +141,10 @@ void CHuesetView::resizeEvent(QResizeEvent* event)
 void CHuesetView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const DisplayCache::Screen screen = m_cache.render(m_image, m_picture.m_rect, rect(), m_colour);
+    // While the picture itself is dragged it stays where it was; only its outline follows.
+    const bool draggingPicture = m_drag.active() && m_drag.tracker() == &m_picture;
+    const Rect& shown = draggingPicture ? m_pictureBeforeDrag : m_picture.m_rect;
+    const DisplayCache::Screen screen = m_cache.render(m_image, shown, rect(), m_colour);
 
     // White around the picture; the picture's own pixels are drawn over, never erased.
     QRegion around(rect());
@@ -155,8 +158,7 @@ void CHuesetView::paintEvent(QPaintEvent*)
     PaintProblem(painter);
     m_crop.DrawFrame(painter);
 
-    // While the picture itself is dragged only its outline follows the pointer.
-    if (m_drag.active() && m_drag.tracker() == &m_picture) {
+    if (draggingPicture) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
@@ -200,6 +202,7 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
     const PressTarget target = pressTarget(m_crop, m_picture, point);
     if (!target.tracker)
         return;
+    m_pictureBeforeDrag = m_picture.m_rect;
     m_drag.press(*target.tracker, target.hitCode, point, g_fTargetAspect);
     update();
 }

@@ -87,6 +87,7 @@ private:
     ColourParams m_colour;
     DisplayCache m_cache;
     TrackDrag m_drag;
+    Rect m_pictureBeforeDrag;
     QImage m_bmpResult;
 };
 

@@ -254,7 +254,10 @@ TEST_F(ViewTest, PictureDragMovesThePictureAndACropClickMovesNothing)
 
     QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(500, 400));
     QTest::mouseMove(view.get(), QPoint(520, 410));
-    view->grab(); // the outline is drawn while dragging
+    // While dragging, the picture stays and only its outline moves: the strip it will cover
+    // is still white.
+    EXPECT_EQ(view->grab().toImage().pixel(715, 300), qRgb(255, 255, 255));
+    EXPECT_NE(view->grab().toImage().pixel(320, 300), qRgb(255, 255, 255));
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(520, 410));
     EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 330, 220, 730, 520 }));
     EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
