@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <cstring>
 #include <random>
 
 namespace hueset {
@@ -32,11 +31,8 @@ const QImage& photo24Mpx()
 void BM_ColourPass1600x1000(benchmark::State& state)
 {
     const QImage picture = noisePicture(1600, 1000);
-    const ColourSettings settings = buildColourSettings(
-        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 });
-    ColourParams params;
-    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
-    params.gamma = settings.gamma;
+    const ColourParams params = toColourParams(buildColourSettings(
+        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 }));
     setColourSimdEnabled(state.range(0) != 0);
     state.SetLabel(colourKernelPath());
     QImage out;

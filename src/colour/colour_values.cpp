@@ -1,5 +1,7 @@
 #include "colour/colour_values.h"
 
+#include <cstring>
+
 namespace hueset {
 
 ColourSettings buildColourSettings(const ColourValues& values)
@@ -15,6 +17,14 @@ ColourSettings buildColourSettings(const ColourValues& values)
     m.RotateHue(static_cast<float>(values.hue));
     settings.gamma = static_cast<float>(values.gamma);
     return settings;
+}
+
+ColourParams toColourParams(const ColourSettings& settings)
+{
+    ColourParams params;
+    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
+    params.gamma = settings.gamma;
+    return params;
 }
 
 } // namespace hueset

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour/qcolormatrix.h"
+#include "imaging/colour_kernel.h"
 
 namespace hueset {
 
@@ -21,5 +22,8 @@ struct ColourSettings {
 
 // Scales by the contrast, then offsets by the brightness, then saturates, then turns the hue.
 ColourSettings buildColourSettings(const ColourValues& values);
+
+// The settings as the colour kernel takes them.
+ColourParams toColourParams(const ColourSettings& settings);
 
 } // namespace hueset

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <cstring>
 
 namespace hueset {
 
@@ -21,14 +20,6 @@ float g_fTargetAspect = 1.0f;
 bool g_bFirstSize = true;
 
 namespace {
-
-ColourParams paramsFrom(const ColourSettings& settings)
-{
-    ColourParams params;
-    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
-    params.gamma = settings.gamma;
-    return params;
-}
 
 QRect toQRect(const Rect& r)
 {
@@ -68,7 +59,7 @@ CHuesetView::CHuesetView(const QString& targetPath, const QString& sourcePath, Q
     // One view per process: it starts the process-wide values afresh.
     g_fTargetAspect = 1.0f;
     g_bFirstSize = true;
-    m_colour = paramsFrom(buildColourSettings(ColourValues {}));
+    m_colour = toColourParams(buildColourSettings(ColourValues {}));
     m_crop.m_rect = { 5, 5, 105, 105 };
     m_crop.m_nStyle |= CRectTracker::dottedLine | CRectTracker::resizeOutside;
     LoadPictures();
@@ -111,7 +102,7 @@ void CHuesetView::LoadPictures()
 
 void CHuesetView::OnColorChange(const ColourValues& values)
 {
-    m_colour = paramsFrom(buildColourSettings(values));
+    m_colour = toColourParams(buildColourSettings(values));
     update();
 }
 

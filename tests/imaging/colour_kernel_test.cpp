@@ -16,11 +16,7 @@ namespace {
 
 ColourParams paramsFor(const ColourValues& values)
 {
-    const ColourSettings settings = buildColourSettings(values);
-    ColourParams params;
-    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
-    params.gamma = settings.gamma;
-    return params;
+    return toColourParams(buildColourSettings(values));
 }
 
 struct NamedParams {
