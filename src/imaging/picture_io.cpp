@@ -58,11 +58,6 @@ QString readerReason(const QImageReader& reader)
     return QStringLiteral("图片数据无法解读");
 }
 
-bool exceedsWorkingLimit(QSize size)
-{
-    return qint64(size.width()) * size.height() * 4 > kMaxWorkingBytes;
-}
-
 QString tooLargeText(const QString& path, QSize size)
 {
     constexpr qint64 mebibyte = 1024 * 1024;
@@ -276,6 +271,11 @@ QImage inSrgb(QImage image)
 }
 
 } // namespace
+
+bool exceedsWorkingLimit(QSize size)
+{
+    return qint64(size.width()) * size.height() * 4 > kMaxWorkingBytes;
+}
 
 PictureSize readPictureSize(const QString& path)
 {

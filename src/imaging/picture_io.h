@@ -9,6 +9,9 @@ namespace hueset {
 // The most memory one picture may take once decoded: width × height × 4 bytes.
 inline constexpr qint64 kMaxWorkingBytes = qint64(1) << 30;
 
+// Whether a picture of that size would take more than kMaxWorkingBytes.
+bool exceedsWorkingLimit(QSize size);
+
 // The pixel size of a picture, read from its header only.
 struct PictureSize {
     bool exists = false; // false: no file at the path, the caller keeps its defaults

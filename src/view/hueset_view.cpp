@@ -280,20 +280,39 @@ bool CHuesetView::CanProduceResult()
         m_showProblem(why);
         return false;
     }
+    const QString target = QFileInfo(m_strTargetPath).fileName();
     if (m_nTargetWidth <= 0 || m_nTargetHeight <= 0) {
-        m_showProblem(QStringLiteral("无法得知要替换的图片 %1 的尺寸，不能生成结果，原图片保持不变。")
-                          .arg(QFileInfo(m_strTargetPath).fileName()));
+        m_showProblem(
+            QStringLiteral("无法得知要替换的图片“%1”的尺寸，不能生成结果，原图片保持不变。").arg(target));
+        return false;
+    }
+    // A result is as large as the target; a header that claims a giant size must not
+    // take all the memory there is.
+    if (exceedsWorkingLimit(targetSize())) {
+        m_showProblem(
+            QStringLiteral("要替换的图片“%1”有 %2 × %3 像素，太大，不能生成这样大的结果，原图片保持不变。")
+                .arg(target)
+                .arg(m_nTargetWidth)
+                .arg(m_nTargetHeight));
         return false;
     }
     return true;
 }
 
-bool CHuesetView::RenderResult()
+bool CHuesetView::RenderResult(ResultArea area)
 {
     if (!CanProduceResult())
         return false;
-    m_bmpResult = renderCrop(m_image, m_crop.m_rect, m_picture.m_rect, targetSize(), m_colour);
-    return !m_bmpResult.isNull();
+    m_bmpResult = area == ResultArea::WholePicture
+        ? renderWhole(m_image, targetSize(), m_colour)
+        : renderCrop(m_image, m_crop.m_rect, m_picture.m_rect, targetSize(), m_colour);
+    if (m_bmpResult.isNull()) {
+        m_showProblem(QStringLiteral("内存不足，无法生成 %1 × %2 像素的结果，原图片保持不变。")
+                          .arg(m_nTargetWidth)
+                          .arg(m_nTargetHeight));
+        return false;
+    }
+    return true;
 }
 
 void CHuesetView::ShowPreview()
@@ -329,9 +348,8 @@ void CHuesetView::OnViewCancel()
 
 void CHuesetView::OnViewDefault()
 {
-    if (!CanProduceResult())
+    if (!RenderResult(ResultArea::WholePicture))
         return;
-    m_bmpResult = renderWhole(m_image, targetSize(), m_colour);
     ShowPreview();
     if (m_askUseDefault() && SaveResult())
         Q_EMIT closeRequested();

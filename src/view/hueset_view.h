@@ -65,8 +65,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    enum class ResultArea { CropFrame, WholePicture };
+
     void LoadPictures();
-    bool RenderResult();
+    // Renders m_bmpResult at the target's size; false, with the user told why, when no
+    // result can be made.
+    bool RenderResult(ResultArea area = ResultArea::CropFrame);
     bool CanProduceResult();
     bool SaveResult();
     void ShowPreview();

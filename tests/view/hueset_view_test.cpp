@@ -108,6 +108,29 @@ TEST_F(ViewTest, MissingSourceIsExplainedAndNothingIsWritten)
     EXPECT_EQ(fileHash(target), before);
 }
 
+TEST_F(ViewTest, TargetTooLargeToRenderIsRefusedUntouched)
+{
+    // Its header claims 60000 x 60000: a result that size would need 14 GB.
+    const QString target = path("t.png");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUESET_FIXTURE_DIR "/header-60000x60000.png"), target));
+    const QByteArray before = fileHash(target);
+    auto view = makeView(target, writePicture(path("s.png"), 200, 150));
+    QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
+    useDefault = true;
+    view->OnViewPreview();
+    view->OnViewOk();
+    view->OnViewDefault();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(closed.count(), 0);
+    ASSERT_EQ(problems.size(), 3);
+    for (const QString& problem : problems) {
+        EXPECT_TRUE(problem.contains(QStringLiteral("t.png"))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("60000 × 60000"))) << problem.toStdString();
+    }
+    EXPECT_TRUE(view->lastResult().isNull());
+    EXPECT_EQ(fileHash(target), before);
+}
+
 TEST_F(ViewTest, OkWritesTheCropAtTheTargetSizeAndCloses)
 {
     const QString target = writePicture(path("t.jpg"), 800, 600, "JPEG");
