@@ -83,15 +83,15 @@ void CHuesetView::LoadPictures()
         if (m_nTargetWidth != 0 && m_nTargetHeight != 0)
             m_crop.m_rect = { 5, 5, 5 + m_nTargetWidth, 5 + m_nTargetHeight };
     }
-    if (!target.problem.isEmpty())
+    // Said apart from the source, which may be missing as well.
+    if (!target.exists)
+        problems << QStringLiteral("找不到要替换的图片“%1”。").arg(QFileInfo(m_strTargetPath).fileName());
+    else if (!target.problem.isEmpty())
         problems << target.problem;
-    else if (!target.exists)
-        problems << QStringLiteral("找不到要替换的图片：%1").arg(QFileInfo(m_strTargetPath).fileName());
     m_crop.m_strLabel = CCropTracker::sizeLabel(m_nTargetWidth, m_nTargetHeight);
 
     LoadedPicture source = loadPicture(m_strSourcePath);
     m_image = source.image;
-    m_bDamaged = source.damaged;
     if (!source.problem.isEmpty())
         problems << source.problem;
     m_placement.m_nImageWidth = m_image.width();

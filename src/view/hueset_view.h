@@ -84,7 +84,6 @@ private:
     int m_nTargetHeight = 0;
     QImage m_image;
     QString m_strProblem;
-    bool m_bDamaged = false;
     PicturePlacement m_placement;
     CPictureTracker m_picture;
     CCropTracker m_crop;

@@ -89,6 +89,18 @@ TEST_F(ViewTest, UnreadableTargetKeepsTheDefaultFrameAndRefusesToWrite)
     EXPECT_EQ(fileHash(path("t.jpg")), before);
 }
 
+TEST_F(ViewTest, MissingTargetIsNamedAsThePictureToReplaceAndNotCreated)
+{
+    auto view = makeView(path("gone.png"), writePicture(path("s.png"), 200, 150));
+    EXPECT_EQ(view->cropFrame().m_strLabel, QStringLiteral("0X0"));
+    EXPECT_TRUE(view->loadProblem().contains(QStringLiteral("要替换的图片“gone.png”")))
+        << view->loadProblem().toStdString();
+    view->OnViewOk();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("gone.png")));
+    EXPECT_FALSE(QFile::exists(path("gone.png")));
+}
+
 TEST_F(ViewTest, MissingSourceIsExplainedAndNothingIsWritten)
 {
     const QString target = writePicture(path("t.png"), 80, 60);
