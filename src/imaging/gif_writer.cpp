@@ -46,20 +46,20 @@ bool quantize(const QImage& image, Quantized& out, QString& error)
 
     LiqPtr<liq_attr> attr(liq_attr_create());
     if (!attr || liq_set_speed(attr.get(), kQuantizerSpeed) != LIQ_OK) {
-        error = QStringLiteral("palette quantizer unavailable");
+        error = QStringLiteral("调色板量化器不可用");
         return false;
     }
     LiqPtr<liq_image> input(
         liq_image_create_rgba(attr.get(), rgba.constBits(), rgba.width(), rgba.height(), 0));
     liq_result* raw = nullptr;
     if (!input || liq_image_quantize(input.get(), attr.get(), &raw) != LIQ_OK) {
-        error = QStringLiteral("palette quantization failed");
+        error = QStringLiteral("调色板量化失败");
         return false;
     }
     LiqPtr<liq_result> result(raw);
     out.pixels.resize(size_t(rgba.width()) * rgba.height());
     if (liq_write_remapped_image(result.get(), input.get(), out.pixels.data(), out.pixels.size()) != LIQ_OK) {
-        error = QStringLiteral("palette remapping failed");
+        error = QStringLiteral("调色板映射失败");
         return false;
     }
     const liq_palette* palette = liq_get_palette(result.get());
@@ -84,7 +84,7 @@ int bitsFor(size_t colours)
 bool encodeGif(const QImage& image, QByteArray& out, QString& error)
 {
     if (image.isNull() || image.width() > kGifMaxExtent || image.height() > kGifMaxExtent) {
-        error = QStringLiteral("GIF pictures are at most %1 pixels wide and high").arg(kGifMaxExtent);
+        error = QStringLiteral("GIF 图片的宽和高最多 %1 像素").arg(kGifMaxExtent);
         return false;
     }
     Quantized quantized;
@@ -106,7 +106,7 @@ bool encodeGif(const QImage& image, QByteArray& out, QString& error)
     for (int y = 0; ok && y < image.height(); ++y)
         ok = EGifPutLine(gif, quantized.pixels.data() + size_t(y) * image.width(), image.width()) == GIF_OK;
     if (!ok)
-        error = map ? gifError(gif->Error) : QStringLiteral("out of memory");
+        error = map ? gifError(gif->Error) : QStringLiteral("内存不足");
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &code) != GIF_OK && ok) {
         error = gifError(code);
