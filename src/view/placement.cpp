@@ -1,5 +1,7 @@
 #include "view/placement.h"
 
+#include "view/trunc.h"
+
 namespace hueset {
 
 namespace {
@@ -9,7 +11,7 @@ constexpr int kMargin = 10;
 
 int truncScaled(int extent, double scale)
 {
-    return static_cast<int>(extent * scale);
+    return truncToInt(extent * scale);
 }
 
 } // namespace
