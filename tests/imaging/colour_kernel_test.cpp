@@ -1,7 +1,7 @@
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
 #include "imaging/colour_kernel_rows.h"
-#include "imaging/resample_test_pictures.h"
+#include "random_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "imaging/resample.h"
 #include "imaging/resample_detail.h"
-#include "imaging/resample_test_pictures.h"
+#include "random_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,21 +1,11 @@
 #include "imaging/transform.h"
+#include "random_picture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <random>
 
 namespace hueset {
 namespace {
-
-QImage randomPicture(int width, int height, unsigned seed)
-{
-    std::mt19937 random(seed);
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
-    return picture;
-}
 
 // Where pixel (i, j) of a W x H picture lands, and the new size, for each type.
 struct Mapping {

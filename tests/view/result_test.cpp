@@ -1,25 +1,15 @@
+#include "random_picture.h"
 #include "view/result.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
-#include <random>
 
 namespace hueset {
 namespace {
 
-QImage noise(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::mt19937 random(3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
-    return picture;
-}
-
 TEST(Result, CropExactlyOverAFullScalePictureIsThePictureItself)
 {
-    const QImage picture = noise(800, 600);
+    const QImage picture = randomPicture(800, 600, 3);
     const Rect placed { 110, 60, 910, 660 };
     const QImage result = renderCrop(picture, placed, placed, QSize(800, 600), ColourParams {});
     ASSERT_EQ(result.size(), QSize(800, 600));
