@@ -1,12 +1,12 @@
 #include "imaging/encode.h"
 
 #include "imaging/gif_writer.h"
+#include "imaging/picture_io.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPainter>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -24,16 +24,6 @@ QString asciiUpper(QString text)
             c = QChar(c.unicode() - u'a' + u'A');
     }
     return text;
-}
-
-QImage opaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB32);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter(&flat).drawImage(0, 0, image);
-    return flat;
 }
 
 QString systemError(int code)
@@ -154,7 +144,7 @@ SaveOutcome saveResult(const QImage& image, const QString& path)
 
     QByteArray bytes;
     QString error;
-    if (!encodeImage(opaque(image), *encoder, bytes, error))
+    if (!encodeImage(toWorkingFormat(image), *encoder, bytes, error))
         return failure(path, QStringLiteral("%1 编码失败（%2）。").arg(encoder->name, error));
 
     // A temporary file beside the target takes the picture and replaces the target only once
