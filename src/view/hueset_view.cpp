@@ -80,24 +80,27 @@ void CHuesetView::LoadPictures()
         m_nTargetHeight = target.size.height();
         if (m_nTargetHeight != 0)
             g_fTargetAspect = static_cast<float>(m_nTargetWidth / static_cast<double>(m_nTargetHeight));
-        if (m_nTargetWidth != 0 && m_nTargetHeight != 0)
-            m_crop.m_rect = { 5, 5, 5 + m_nTargetWidth, 5 + m_nTargetHeight };
     }
     // Said apart from the source, which may be missing as well.
     if (!target.exists)
         problems << QStringLiteral("找不到要替换的图片“%1”。").arg(QFileInfo(m_strTargetPath).fileName());
     else if (!target.problem.isEmpty())
         problems << target.problem;
-    m_crop.m_strLabel = CCropTracker::sizeLabel(m_nTargetWidth, m_nTargetHeight);
+    m_crop.FitToTarget(m_nTargetWidth, m_nTargetHeight);
 
-    LoadedPicture source = loadPicture(m_strSourcePath);
-    m_image = source.image;
+    const LoadedPicture source = loadPicture(m_strSourcePath);
     if (!source.problem.isEmpty())
         problems << source.problem;
-    m_placement.m_nImageWidth = m_image.width();
-    m_placement.m_nImageHeight = m_image.height();
+    SetPicture(source.image);
     m_picture.m_rect = { 0, 0, m_image.width(), m_image.height() };
     m_strProblem = problems.join(QLatin1Char('\n'));
+}
+
+void CHuesetView::SetPicture(const QImage& picture)
+{
+    m_image = picture;
+    m_placement.m_nImageWidth = picture.width();
+    m_placement.m_nImageHeight = picture.height();
 }
 
 void CHuesetView::OnColorChange(const ColourValues& values)
@@ -109,9 +112,7 @@ void CHuesetView::OnColorChange(const ColourValues& values)
 void CHuesetView::OnViewTransform(int type)
 {
     if (!m_image.isNull() && type >= RotateClockwise && type <= FlipHorizontally) {
-        m_image = transformPicture(m_image, type);
-        m_placement.m_nImageWidth = m_image.width();
-        m_placement.m_nImageHeight = m_image.height();
+        SetPicture(transformPicture(m_image, type));
         m_placement.Layout(true, m_picture.m_rect);
     }
     update();
@@ -185,7 +186,8 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     if (m_drag.active()) {
         if (event->button() == Qt::RightButton)
-            EndDrag(m_drag.rightButton());
+            m_drag.rightButton();
+        EndDrag();
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -211,11 +213,13 @@ void CHuesetView::mouseMoveEvent(QMouseEvent* event)
 
 void CHuesetView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_drag.active() && event->button() == Qt::LeftButton)
-        EndDrag(m_drag.release(event->position().toPoint()));
+    if (m_drag.active() && event->button() == Qt::LeftButton) {
+        m_drag.release(event->position().toPoint());
+        EndDrag();
+    }
 }
 
-void CHuesetView::EndDrag(const DragUpdate&)
+void CHuesetView::EndDrag()
 {
     update();
     UpdateCursor(mapFromGlobal(QCursor::pos()));
@@ -239,22 +243,24 @@ void CHuesetView::mouseDoubleClickEvent(QMouseEvent* event)
 void CHuesetView::keyPressEvent(QKeyEvent* event)
 {
     if (m_drag.active()) {
-        EndDrag(m_drag.keyPress(event->key()));
+        // Escape cancels the drag; every other key is swallowed while it goes on.
+        m_drag.keyPress(event->key());
+        if (!m_drag.active())
+            EndDrag();
         return;
     }
-    Rect& r = m_crop.m_rect;
     switch (event->key()) {
     case Qt::Key_Left:
-        --r.left, --r.right;
+        m_crop.Nudge(-1, 0);
         break;
     case Qt::Key_Up:
-        --r.top, --r.bottom;
+        m_crop.Nudge(0, -1);
         break;
     case Qt::Key_Right:
-        ++r.left, ++r.right;
+        m_crop.Nudge(1, 0);
         break;
     case Qt::Key_Down:
-        ++r.top, ++r.bottom;
+        m_crop.Nudge(0, 1);
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -266,8 +272,10 @@ void CHuesetView::keyPressEvent(QKeyEvent* event)
 void CHuesetView::focusOutEvent(QFocusEvent* event)
 {
     // Another window took the pointer and keyboard in the middle of a drag.
-    if (m_drag.active())
-        EndDrag(m_drag.captureLost());
+    if (m_drag.active()) {
+        m_drag.captureLost();
+        EndDrag();
+    }
     QWidget::focusOutEvent(event);
 }
 
@@ -315,15 +323,10 @@ bool CHuesetView::RenderResult(ResultArea area)
     return true;
 }
 
-void CHuesetView::ShowPreview()
-{
-    m_showPreview(m_bmpResult);
-}
-
 void CHuesetView::OnViewPreview()
 {
     if (RenderResult())
-        ShowPreview();
+        m_showPreview(m_bmpResult);
 }
 
 bool CHuesetView::SaveResult()
@@ -350,7 +353,7 @@ void CHuesetView::OnViewDefault()
 {
     if (!RenderResult(ResultArea::WholePicture))
         return;
-    ShowPreview();
+    m_showPreview(m_bmpResult);
     if (m_askUseDefault() && SaveResult())
         Q_EMIT closeRequested();
 }

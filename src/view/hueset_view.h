@@ -68,13 +68,14 @@ private:
     enum class ResultArea { CropFrame, WholePicture };
 
     void LoadPictures();
+    // The picture and the size the placement works with change together.
+    void SetPicture(const QImage& picture);
     // Renders m_bmpResult at the target's size; false, with the user told why, when no
     // result can be made.
     bool RenderResult(ResultArea area = ResultArea::CropFrame);
     bool CanProduceResult();
     bool SaveResult();
-    void ShowPreview();
-    void EndDrag(const DragUpdate& update);
+    void EndDrag();
     void UpdateCursor(QPoint point);
     void PaintProblem(QPainter& painter);
 

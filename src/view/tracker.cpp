@@ -170,6 +170,18 @@ QString CCropTracker::sizeLabel(int width, int height)
     return QString::asprintf("%dX%d", width, height);
 }
 
+void CCropTracker::FitToTarget(int width, int height)
+{
+    if (width != 0 && height != 0)
+        m_rect = { 5, 5, 5 + width, 5 + height };
+    m_strLabel = sizeLabel(width, height);
+}
+
+void CCropTracker::Nudge(int dx, int dy)
+{
+    m_rect = { m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy };
+}
+
 void CCropTracker::OnChangedRect()
 {
     m_strLabel = sizeLabel(m_rect.width(), m_rect.height());

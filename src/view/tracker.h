@@ -76,6 +76,12 @@ public:
     // "%dX%d"
     static QString sizeLabel(int width, int height);
 
+    // The frame for a target of this size: at (5, 5) with the target's size when both are
+    // known, else as it stands; the label always names the target's size (0X0 unknown).
+    void FitToTarget(int width, int height);
+    // Moves the frame by whole pixels; its size and label stay.
+    void Nudge(int dx, int dy);
+
     // Draws the label, the border and the handles in view pixels; the inside of the frame
     // is left alone.
     void DrawFrame(QPainter& painter) const;

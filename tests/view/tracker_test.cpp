@@ -505,3 +505,40 @@ TEST_F(CropFrameDrawing, LabelBoxStartsTwentyPixelsAboveTheCorner)
 
 } // namespace
 } // namespace hueset
+
+namespace hueset {
+namespace {
+
+TEST(CropFrameTarget, FitsTheTargetOrKeepsItsPlace)
+{
+    const struct {
+        int width, height;
+        Rect rect;
+        const char* label;
+    } cases[] = {
+        { 800, 600, { 5, 5, 805, 605 }, "800X600" },
+        { 0, 0, { 5, 5, 105, 105 }, "0X0" }, // unknown target: the frame stays
+        { 0, 600, { 5, 5, 105, 105 }, "0X600" },
+    };
+    for (const auto& c : cases) {
+        CCropTracker crop;
+        crop.m_rect = { 5, 5, 105, 105 };
+        crop.FitToTarget(c.width, c.height);
+        EXPECT_EQ(crop.m_rect, c.rect) << c.label;
+        EXPECT_EQ(crop.m_strLabel, QString::fromLatin1(c.label));
+    }
+}
+
+TEST(CropFrameTarget, NudgeMovesWithoutResizing)
+{
+    CCropTracker crop;
+    crop.FitToTarget(80, 60);
+    for (int i = 0; i < 5; ++i)
+        crop.Nudge(-1, 0);
+    crop.Nudge(0, -10); // off the view: nothing clamps it
+    EXPECT_EQ(crop.m_rect, (Rect { 0, -5, 80, 55 }));
+    EXPECT_EQ(crop.m_strLabel, QStringLiteral("80X60"));
+}
+
+} // namespace
+} // namespace hueset
