@@ -2,11 +2,14 @@
 
 #include "imaging/encode.h"
 #include "imaging/picture_io.h"
+#include "imaging/picture_load.h"
 #include "imaging/transform.h"
 #include "view/browse_dialog.h"
+#include "view/load_messages.h"
 #include "view/result.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -74,23 +77,24 @@ CHuesetView::CHuesetView(const QString& targetPath, const QString& sourcePath, Q
 void CHuesetView::LoadPictures()
 {
     QStringList problems;
-    const PictureSize target = readPictureSize(m_strTargetPath);
-    if (target.exists) {
+    const QString targetName = QFileInfo(m_strTargetPath).fileName();
+    const TargetSize target = readTargetSize(QFile::encodeName(m_strTargetPath));
+    if (!target.failure) {
         m_nTargetWidth = target.size.width();
         m_nTargetHeight = target.size.height();
         if (m_nTargetHeight != 0)
             g_fTargetAspect = static_cast<float>(m_nTargetWidth / static_cast<double>(m_nTargetHeight));
+    } else {
+        problems << loadFailureText(target.failure, PictureRole::Target, targetName);
     }
-    // Said apart from the source, which may be missing as well.
-    if (!target.exists)
-        problems << QStringLiteral("找不到要替换的图片“%1”。").arg(QFileInfo(m_strTargetPath).fileName());
-    else if (!target.problem.isEmpty())
-        problems << target.problem;
     m_crop.FitToTarget(m_nTargetWidth, m_nTargetHeight);
 
-    const LoadedPicture source = loadPicture(m_strSourcePath);
-    if (!source.problem.isEmpty())
-        problems << source.problem;
+    const QString sourceName = QFileInfo(m_strSourcePath).fileName();
+    const SourcePicture source = loadSourcePicture(QFile::encodeName(m_strSourcePath));
+    if (source.failure)
+        problems << loadFailureText(source.failure, PictureRole::Source, sourceName);
+    else if (source.damaged)
+        problems << damagedPictureText(sourceName);
     SetPicture(source.image);
     m_picture.m_rect = { 0, 0, m_image.width(), m_image.height() };
     m_strProblem = problems.join(QLatin1Char('\n'));
