@@ -208,6 +208,7 @@ void CSliderBar::ResetSliders()
 
 void CSliderBar::SetZoom(int nPercent)
 {
+    nPercent = LimitedZoomPercent(nPercent);
     m_pZoomBox->setEditText(ZoomText(nPercent));
     Q_EMIT zoomRequested(nPercent);
 }
@@ -265,7 +266,7 @@ void CSliderBar::OnZoomActivated(int nIndex)
         return;
     const QString itemText = m_pZoomBox->itemText(nIndex);
     m_pZoomBox->setEditText(itemText);
-    Q_EMIT zoomRequested(nIndex == 0 ? 0 : LeadingInteger(itemText));
+    Q_EMIT zoomRequested(nIndex == 0 ? 0 : LimitedZoomPercent(LeadingInteger(itemText)));
 }
 
 void CSliderBar::UpdateValueLabel(size_t nRow)

@@ -34,7 +34,7 @@ public:
     // Every slider back to its default with its label refreshed; emits nothing.
     void ResetSliders();
 
-    // Shows "n%" in the zoom box and requests that zoom.
+    // Shows "n%" in the zoom box and requests that zoom, n held to 10..200.
     void SetZoom(int nPercent);
     // One zoom step from the zoom box's text; nothing at the end of the range.
     void StepZoom(bool bUp);

@@ -43,8 +43,14 @@ int LeadingInteger(QStringView text)
     return static_cast<int>(std::min(n, static_cast<long long>(INT_MAX)));
 }
 
+int LimitedZoomPercent(int nPercent)
+{
+    return std::clamp(nPercent, kMinZoomPercent, kMaxZoomPercent);
+}
+
 std::optional<int> NextZoomStep(int d, bool bUp)
 {
+    d = LimitedZoomPercent(d);
     if (bUp) {
         if (d >= kMaxZoomPercent)
             return std::nullopt;
@@ -60,7 +66,7 @@ int ConfirmedZoomPercent(QStringView text)
     const qsizetype nPercentSign = text.lastIndexOf(u'%');
     if (nPercentSign >= 0)
         text = text.left(nPercentSign);
-    return std::clamp(LeadingInteger(text), kMinZoomPercent, kMaxZoomPercent);
+    return LimitedZoomPercent(LeadingInteger(text));
 }
 
 QString ZoomText(int nPercent)

@@ -3,11 +3,17 @@
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace hueset {
@@ -80,6 +86,118 @@ TEST_F(PanelWiringTest, ButtonsAndZoomReachTheView)
     QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
     panel.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     EXPECT_EQ(closed.count(), 1);
+}
+
+// How far a result stands from the screen: for each of its pixels, the largest channel
+// difference to the closest of the screen's pixels at most one pixel away. The crop's origin is
+// truncated to whole picture pixels, which may shift the result by up to one screen pixel.
+struct Distance {
+    int max = 0;
+    double mean = 0;
+};
+
+Distance distance(const QImage& result, const QImage& screen)
+{
+    Distance d;
+    long long sum = 0;
+    for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x) {
+            const QRgb p = result.pixel(x, y);
+            int best = 255;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!screen.rect().contains(x + dx, y + dy))
+                        continue;
+                    const QRgb q = screen.pixel(x + dx, y + dy);
+                    best = std::min(best,
+                        std::max({ std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                            std::abs(qBlue(p) - qBlue(q)) }));
+                }
+            }
+            d.max = std::max(d.max, best);
+            sum += best;
+        }
+    }
+    d.mean = double(sum) / (result.width() * result.height());
+    return d;
+}
+
+// Whatever reaches the zoom box, typed, pasted, confirmed or stepped, the view zooms within
+// 10..200 % and the preview shows what the screen shows under the crop frame, the white
+// beyond the picture included, with the colour far from neutral.
+TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
+{
+    // A smooth picture, so that screen and result, sampled a fraction of a pixel apart, agree.
+    QImage picture(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            picture.setPixel(x, y, qRgb(40 + x, 200 - y, 60 + (x + y) / 3));
+    picture.save(dir.filePath("smooth.png"));
+    view = std::make_unique<CHuesetView>(dir.filePath("t.png"), dir.filePath("smooth.png"));
+    view->resize(400, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QImage preview;
+    view->m_showPreview = [&preview](const QImage& result) { preview = result; };
+    connectPanelToView(panel, *view);
+    slider(1003)->setValue(-4); // brightness -0.20
+    slider(1007)->setValue(10); // hue 40
+
+    auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("zoomEdit"));
+    ASSERT_NE(edit, nullptr);
+    const auto paste = [edit](const char* text) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+        edit->selectAll();
+        edit->paste();
+    };
+    const auto type = [edit](const char* text) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    };
+    const auto enter = [edit] {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto zoomIn = [this] { panel.OnButBarClick(4); };
+    const auto zoomOut = [this] { panel.OnButBarClick(5); };
+
+    const struct {
+        const char* name;
+        std::function<void()> route;
+        const char* shown;
+        float scale;
+    } cases[] = {
+        { "paste -500abc%, zoom in twice", [&] { paste("-500abc%"); zoomIn(); zoomIn(); }, "50%", 0.5f },
+        { "paste -500abc%, Enter", [&] { paste("-500abc%"); enter(); }, "10%", 0.099999994f },
+        { "type 9999, zoom out", [&] { type("9999"); zoomOut(); }, "175%", 1.75f },
+        { "type 9999, Enter", [&] { type("9999"); enter(); }, "200%", 2.0f },
+        // Limited to 200, the box is already at the top: nothing happens, as from "200%".
+        { "paste 9999, zoom in", [&] { paste("9999"); zoomIn(); }, "9999", 2.0f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.route();
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
+        ASSERT_EQ(view->placement().m_fScale, c.scale);
+
+        // The frame (80 x 60, the target's size) 20 pixels up and left of the picture's corner,
+        // as far as the view allows, so that it shows both picture and white.
+        const Rect placed = view->pictureFrame().m_rect;
+        const QPoint want(std::clamp(placed.left - 20, 5, 315), std::clamp(placed.top - 20, 5, 235));
+        while (view->cropFrame().m_rect.left != want.x())
+            QTest::keyClick(view.get(), view->cropFrame().m_rect.left < want.x() ? Qt::Key_Right : Qt::Key_Left);
+        while (view->cropFrame().m_rect.top != want.y())
+            QTest::keyClick(view.get(), view->cropFrame().m_rect.top < want.y() ? Qt::Key_Down : Qt::Key_Up);
+
+        preview = QImage();
+        panel.findChild<QPushButton*>(QStringLiteral("previewButton"))->click();
+        ASSERT_EQ(preview.size(), QSize(80, 60));
+        const QImage screen = view->grab().toImage().copy(QRect(want, QSize(80, 60))).convertToFormat(QImage::Format_RGB32);
+        const Distance d = distance(preview, screen);
+        EXPECT_LE(d.max, 8);
+        EXPECT_LE(d.mean, 1.0);
+        EXPECT_EQ(preview.pixel(0, 0), qRgb(255, 255, 255)) << "the white beyond the picture stays white";
+    }
 }
 
 } // namespace

@@ -254,6 +254,11 @@ TEST_F(SliderBarTest, ZoomStepsFromTheBoxText)
         { "30", false, "10%", { 10 } },
         { "60", true, "85%", { 85 } },
         { "60", false, "35%", { 35 } },
+        // Typed or pasted past the range: the step starts from the limited value.
+        { "9999", false, "175%", { 175 } },
+        { "9999", true, "9999", {} },
+        { "-500abc%", true, "25%", { 25 } },
+        { "-40", false, "-40", {} },
     };
     for (const Case& c : cases) {
         ZoomBox()->setEditText(QString::fromUtf8(c.pszText));
@@ -261,6 +266,21 @@ TEST_F(SliderBarTest, ZoomStepsFromTheBoxText)
         m_bar.StepZoom(c.bUp);
         EXPECT_EQ(ZoomBox()->currentText(), QString::fromUtf8(c.pszAfter)) << c.pszText;
         EXPECT_EQ(Args(spy), c.requested) << c.pszText;
+    }
+}
+
+TEST_F(SliderBarTest, SetZoomKeepsToTheRange)
+{
+    const struct {
+        int nPercent;
+        const char* pszShown;
+        int nRequested;
+    } cases[] = { { 125, "125%", 125 }, { -450, "10%", 10 }, { 0, "10%", 10 }, { 9974, "200%", 200 } };
+    for (const auto& c : cases) {
+        QSignalSpy spy(&m_bar, &CSliderBar::zoomRequested);
+        m_bar.SetZoom(c.nPercent);
+        EXPECT_EQ(ZoomBox()->currentText(), QString::fromUtf8(c.pszShown)) << c.nPercent;
+        EXPECT_EQ(Args(spy), QList<int> { c.nRequested }) << c.nPercent;
     }
 }
 

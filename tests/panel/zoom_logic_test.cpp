@@ -52,10 +52,16 @@ TEST(ZoomLogic, StepsUpAndDown)
         { 60, false, 35 },
         { 190, true, 200 },
         { 200, true, std::nullopt },
+        // Out of range, typed or pasted: the step starts from the limited value.
         { 250, true, std::nullopt },
-        { 250, false, 225 },
+        { 250, false, 175 },
+        { 9999, false, 175 },
         { 5, false, std::nullopt },
-        { -40, true, -15 },
+        { 5, true, 25 },
+        { -40, true, 25 },
+        { -500, false, std::nullopt },
+        { INT_MIN, true, 25 },
+        { INT_MAX, false, 175 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextZoomStep(c.d, c.bUp), c.expected) << c.d << (c.bUp ? " up" : " down");

@@ -28,6 +28,9 @@ TEST(CropMapping, CropFrameToPicturePixels)
         // 10 / 3 in single precision is a little under 10/3, so three pixels map to 9.
         { "scale kept in single precision", { 0, 0, 3, 3 }, { 0, 0, 3, 3 }, 10, 10, { 0, 0, 9, 9 } },
         { "negative offsets truncate toward zero", { 0, 0, 3, 3 }, { 3, 3, 6, 6 }, 10, 10, { -9, -9, 9, 9 } },
+        // A negative zoom placed the picture inside out; the screen draws it upright.
+        { "inverted picture rectangle", { 110, 60, 910, 660 }, { 910, 660, 110, 60 }, 1600, 1200,
+            { 0, 0, 1600, 1200 } },
         { "empty picture rectangle", { 0, 0, 100, 100 }, { 50, 50, 50, 90 }, 800, 600, {} },
         { "flat picture rectangle", { 0, 0, 100, 100 }, { 50, 50, 90, 50 }, 800, 600, {} },
     };
