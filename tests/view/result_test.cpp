@@ -30,6 +30,32 @@ TEST(Result, CropBeyondThePictureIsWhiteThere)
     EXPECT_EQ(result.pixel(400, 300), qRgb(20, 40, 60));
 }
 
+TEST(Result, ColourNeverTintsTheWhiteBeyondThePicture)
+{
+    // The same crop as above: the result's columns 0..104 and rows 0..54 lie beyond the
+    // picture (a centre at -210 + (104 + 0.5) x 2 = -1 is outside, at 1 inside).
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 160, 120));
+    ColourParams darker; // brightness -0.80
+    darker.m[4][0] = darker.m[4][1] = darker.m[4][2] = -0.8f;
+    ColourParams gammaAndSwap; // red and blue swapped, gamma 2
+    gammaAndSwap.m[0][0] = gammaAndSwap.m[2][2] = 0.0f;
+    gammaAndSwap.m[0][2] = gammaAndSwap.m[2][0] = 1.0f;
+    gammaAndSwap.gamma = 2.0f;
+    for (const ColourParams& colour : { darker, gammaAndSwap }) {
+        const QImage result = renderCrop(picture, { 5, 5, 805, 605 }, { 110, 60, 910, 660 }, QSize(800, 600), colour);
+        ASSERT_EQ(result.size(), QSize(800, 600));
+        const QRgb inside = result.pixel(400, 300);
+        EXPECT_NE(inside, qRgb(200, 160, 120));
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const bool beyond = x < 105 || y < 55;
+                ASSERT_EQ(result.pixel(x, y), beyond ? qRgb(255, 255, 255) : inside) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Result, WholePictureIsStretchedToTheTargetInEachDirection)
 {
     // Left half red, right half blue, 1000 x 500 into 800 x 600: the boundary lands at x 400.
