@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace hueset {
 
@@ -9,9 +10,20 @@ namespace {
 
 const QColor kFramePenColour(40, 152, 174);
 
+// Far beyond any screen, and far enough inside the int range for the painter's own sums.
+constexpr int kDrawLimit = 1 << 24;
+
+int drawable(int coordinate)
+{
+    return std::clamp(coordinate, -kDrawLimit, kDrawLimit);
+}
+
+// The part of a frame that can matter on screen, in the painter's rectangle type.
 QRect toQRect(const Rect& r)
 {
-    return QRect(r.left, r.top, r.width(), r.height());
+    const int left = drawable(r.left);
+    const int top = drawable(r.top);
+    return QRect(left, top, drawable(r.right) - left, drawable(r.bottom) - top);
 }
 
 } // namespace
@@ -25,7 +37,8 @@ void CCropTracker::DrawFrame(QPainter& painter) const
 
     // The label box's top-left corner sits 20 pixels above the frame's own corner.
     const QFontMetrics metrics(painter.font());
-    const QRect box(m_rect.left, m_rect.top - 20, metrics.horizontalAdvance(m_strLabel), metrics.height());
+    const QRect box(
+        drawable(m_rect.left), drawable(m_rect.top) - 20, metrics.horizontalAdvance(m_strLabel), metrics.height());
     painter.fillRect(box, Qt::black);
     painter.setPen(Qt::white);
     painter.drawText(QPoint(box.left(), box.top() + metrics.ascent()), m_strLabel);
@@ -37,7 +50,7 @@ void CCropTracker::DrawFrame(QPainter& painter) const
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(Qt::white);
         // A one-pixel outline one pixel outside the frame: columns left - 1 and right.
-        painter.drawRect(QRect(r.left - 1, r.top - 1, r.width() + 1, r.height() + 1));
+        painter.drawRect(toQRect(r).adjusted(-1, -1, 0, 0));
     }
 
     if (m_nStyle & (resizeInside | resizeOutside)) {

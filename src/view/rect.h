@@ -1,8 +1,25 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 
 namespace hueset {
+
+// Sums and differences of view coordinates saturate instead of wrapping: a target whose
+// header claims a size near the int range must not turn a frame inside out. The range is
+// kept symmetric so that the magnitude of any result is defined too.
+inline int saturated(long long value)
+{
+    return int(std::clamp(value, -(long long)INT_MAX, (long long)INT_MAX));
+}
+inline int satAdd(int a, int b)
+{
+    return saturated((long long)a + b);
+}
+inline int satSub(int a, int b)
+{
+    return saturated((long long)a - b);
+}
 
 // A rectangle by its four edges in view pixels, as the frames and the placement use it:
 // right and bottom lie one past the last pixel, and a frame may be inverted
@@ -13,8 +30,8 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
+    int width() const { return satSub(right, left); }
+    int height() const { return satSub(bottom, top); }
     Rect normalized() const
     {
         return { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) };

@@ -33,7 +33,7 @@ bool contains(const Rect& rect, QPoint p)
 
 Rect inflated(const Rect& rect, int by)
 {
-    return { rect.left - by, rect.top - by, rect.right + by, rect.bottom + by };
+    return { satSub(rect.left, by), satSub(rect.top, by), satAdd(rect.right, by), satAdd(rect.bottom, by) };
 }
 
 int mirrorLeftRight(int code)
@@ -85,33 +85,33 @@ Rect CRectTracker::handleRect(int hitCode) const
         r = inflated(r, 1);
     if (m_nStyle & resizeOutside)
         r = inflated(r, s - 1);
-    const int midX = r.left + (r.width() - s) / 2;
-    const int midY = r.top + (r.height() - s) / 2;
+    const int midX = satAdd(r.left, satSub(r.width(), s) / 2);
+    const int midY = satAdd(r.top, satSub(r.height(), s) / 2);
     int x = r.left;
     int y = r.top;
     switch (mirroredHit(hitCode)) {
     case hitTopLeft:
         break;
     case hitTopRight:
-        x = r.right - s;
+        x = satSub(r.right, s);
         break;
     case hitBottomRight:
-        x = r.right - s;
-        y = r.bottom - s;
+        x = satSub(r.right, s);
+        y = satSub(r.bottom, s);
         break;
     case hitBottomLeft:
-        y = r.bottom - s;
+        y = satSub(r.bottom, s);
         break;
     case hitTop:
         x = midX;
         break;
     case hitRight:
-        x = r.right - s;
+        x = satSub(r.right, s);
         y = midY;
         break;
     case hitBottom:
         x = midX;
-        y = r.bottom - s;
+        y = satSub(r.bottom, s);
         break;
     case hitLeft:
         y = midY;
@@ -119,7 +119,7 @@ Rect CRectTracker::handleRect(int hitCode) const
     default:
         return {};
     }
-    return { x, y, x + s, y + s };
+    return { x, y, satAdd(x, s), satAdd(y, s) };
 }
 
 Rect CRectTracker::outerRect() const
@@ -153,15 +153,15 @@ void CRectTracker::AdjustRect(int hitCode, Rect& rect) const
     const MovedEdges& edges = kMovedEdges[hitCode];
     if (rect.width() < m_sizeMin.width()) {
         if (edges.left)
-            rect.left = rect.right - m_sizeMin.width();
+            rect.left = satSub(rect.right, m_sizeMin.width());
         else if (edges.right)
-            rect.right = rect.left + m_sizeMin.width();
+            rect.right = satAdd(rect.left, m_sizeMin.width());
     }
     if (rect.height() < m_sizeMin.height()) {
         if (edges.top)
-            rect.top = rect.bottom - m_sizeMin.height();
+            rect.top = satSub(rect.bottom, m_sizeMin.height());
         else if (edges.bottom)
-            rect.bottom = rect.top + m_sizeMin.height();
+            rect.bottom = satAdd(rect.top, m_sizeMin.height());
     }
 }
 
@@ -173,13 +173,19 @@ QString CCropTracker::sizeLabel(int width, int height)
 void CCropTracker::FitToTarget(int width, int height)
 {
     if (width != 0 && height != 0)
-        m_rect = { 5, 5, 5 + width, 5 + height };
+        m_rect = { 5, 5, satAdd(5, width), satAdd(5, height) };
     m_strLabel = sizeLabel(width, height);
 }
 
 void CCropTracker::Nudge(int dx, int dy)
 {
-    m_rect = { m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy };
+    // At the end of the coordinate range the frame stops rather than shrinks.
+    const Rect& r = m_rect;
+    dx = int(std::clamp<long long>(dx, -(long long)INT_MAX - std::min(r.left, r.right),
+        (long long)INT_MAX - std::max(r.left, r.right)));
+    dy = int(std::clamp<long long>(dy, -(long long)INT_MAX - std::min(r.top, r.bottom),
+        (long long)INT_MAX - std::max(r.top, r.bottom)));
+    m_rect = { r.left + dx, r.top + dy, r.right + dx, r.bottom + dy };
 }
 
 void CCropTracker::OnChangedRect()
@@ -198,16 +204,16 @@ bool TrackDrag::press(CRectTracker& tracker, int hitCode, QPoint point, float as
     m_moved = false;
     m_result = false;
     const MovedEdges& edges = kMovedEdges[hitCode];
-    m_dx = point.x() - (edges.left ? m_saved.left : edges.right ? m_saved.right : 0);
-    m_dy = point.y() - (edges.top ? m_saved.top : edges.bottom ? m_saved.bottom : 0);
+    m_dx = satSub(point.x(), edges.left ? m_saved.left : edges.right ? m_saved.right : 0);
+    m_dy = satSub(point.y(), edges.top ? m_saved.top : edges.bottom ? m_saved.bottom : 0);
     return true;
 }
 
 void TrackDrag::applyAspect(Rect& rect) const
 {
     if (m_hitCode == CRectTracker::hitMiddle) {
-        rect.right = rect.left + m_saved.width();
-        rect.bottom = rect.top + m_saved.height();
+        rect.right = satAdd(rect.left, m_saved.width());
+        rect.bottom = satAdd(rect.top, m_saved.height());
         return;
     }
     // A target that reports no width gives no proportion to keep.
@@ -225,13 +231,13 @@ DragUpdate TrackDrag::track(QPoint point, bool final)
     const Rect old = rect;
     const MovedEdges& edges = kMovedEdges[m_hitCode];
     if (edges.left)
-        rect.left = point.x() - m_dx;
+        rect.left = satSub(point.x(), m_dx);
     else if (edges.right)
-        rect.right = point.x() - m_dx;
+        rect.right = satSub(point.x(), m_dx);
     if (edges.top)
-        rect.top = point.y() - m_dy;
+        rect.top = satSub(point.y(), m_dy);
     else if (edges.bottom)
-        rect.bottom = point.y() - m_dy;
+        rect.bottom = satSub(point.y(), m_dy);
     applyAspect(rect);
     m_tracker->AdjustRect(m_hitCode, rect);
     // Dragged past the opposite edge, the handle's own direction stops at the minimum but

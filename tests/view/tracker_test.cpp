@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <climits>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -538,6 +539,75 @@ TEST(CropFrameTarget, NudgeMovesWithoutResizing)
     crop.Nudge(0, -10); // off the view: nothing clamps it
     EXPECT_EQ(crop.m_rect, (Rect { 0, -5, 80, 55 }));
     EXPECT_EQ(crop.m_strLabel, QStringLiteral("80X60"));
+}
+
+} // namespace
+} // namespace hueset
+
+namespace hueset {
+namespace {
+
+// A target header may claim any size up to the int range; the frame placed for it must stay
+// upright, and everything done with it afterwards must neither wrap nor turn it inside out.
+TEST(CropFrameTarget, ExtremeSizesSaturateAndStayUpright)
+{
+    const struct {
+        int width, height;
+        Rect rect;
+    } cases[] = {
+        { .width = INT_MAX, .height = INT_MAX, .rect = { 5, 5, INT_MAX, INT_MAX } },
+        { .width = INT_MAX, .height = 1, .rect = { 5, 5, INT_MAX, 6 } },
+        { .width = 1, .height = INT_MAX, .rect = { 5, 5, 6, INT_MAX } },
+        { .width = INT_MAX - 5, .height = 600, .rect = { 5, 5, INT_MAX, 605 } },
+        { .width = INT_MAX - 6, .height = 600, .rect = { 5, 5, INT_MAX - 1, 605 } },
+    };
+    for (const auto& c : cases) {
+        const QString label = QString::asprintf("%dX%d", c.width, c.height);
+        SCOPED_TRACE(label.toStdString());
+        CCropTracker crop = cropFrame({ 5, 5, 105, 105 });
+        crop.FitToTarget(c.width, c.height);
+        EXPECT_EQ(crop.m_rect, c.rect);
+        EXPECT_EQ(crop.m_strLabel, label);
+
+        EXPECT_EQ(crop.HitTest({ 5, 5 }), CRectTracker::hitMiddle);
+        EXPECT_EQ(crop.HitTest({ 1, 1 }), CRectTracker::hitTopLeft);
+        const Rect outer = crop.outerRect();
+        EXPECT_LE(outer.left, outer.right);
+        EXPECT_LE(outer.top, outer.bottom);
+        for (int code = CRectTracker::hitTopLeft; code <= CRectTracker::hitLeft; ++code) {
+            const Rect handle = crop.handleRect(code);
+            EXPECT_LE(handle.left, handle.right) << code;
+            EXPECT_LE(handle.top, handle.bottom) << code;
+        }
+        QImage screen(40, 40, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        crop.DrawFrame(painter);
+        painter.end();
+        EXPECT_EQ(screen.pixel(2, 2), 0xFF000000u) << "the top-left handle is drawn";
+
+        // At the end of the range the frame stops instead of shrinking.
+        const Rect placed = crop.m_rect;
+        crop.Nudge(1, 1);
+        EXPECT_EQ(crop.m_rect.width(), placed.width());
+        EXPECT_EQ(crop.m_rect.height(), placed.height());
+        crop.Nudge(-20, -20);
+        EXPECT_EQ(crop.m_rect.width(), placed.width());
+        EXPECT_EQ(crop.m_strLabel, label);
+
+        // Dragging it by its middle and by a handle keeps it upright.
+        TrackDrag drag;
+        ASSERT_TRUE(drag.press(crop, CRectTracker::hitMiddle, { 0, 0 }, 1.0f));
+        drag.move({ 30, 30 });
+        drag.release({ 30, 30 });
+        EXPECT_GE(crop.m_rect.width(), 0);
+        EXPECT_GE(crop.m_rect.height(), 0);
+        ASSERT_TRUE(drag.press(crop, CRectTracker::hitTopLeft, { crop.m_rect.left, crop.m_rect.top }, 1.0f));
+        drag.move({ -100, -100 });
+        drag.release({ -100, -100 });
+        EXPECT_GE(crop.m_rect.width(), 0);
+        EXPECT_GE(crop.m_rect.height(), 0);
+    }
 }
 
 } // namespace
