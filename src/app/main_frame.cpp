@@ -15,6 +15,8 @@ CMainFrame::CMainFrame(
 {
     setWindowTitle(QStringLiteral("Borvex - 裁剪图片"));
     setCentralWidget(view);
+    // The arrow keys move the crop frame from the start, without a click into the view first.
+    view->setFocus();
 
     // The panel is part of the window, not a tool window: it cannot be floated, moved or closed.
     m_pPanelDock = new QDockWidget(this);

@@ -27,6 +27,14 @@ bool IsRefusedTyping(const QKeyEvent* event)
     return !IsDigitText(text);
 }
 
+// Ctrl+Z and Alt+Backspace do nothing anywhere in the window, this edit included.
+bool IsUndoKey(const QKeyEvent* event)
+{
+    const QKeyCombination keys = event->keyCombination();
+    return keys == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)
+        || keys == QKeyCombination(Qt::AltModifier, Qt::Key_Backspace) || event->matches(QKeySequence::Undo);
+}
+
 } // namespace
 
 CPercentEdit::CPercentEdit(QWidget* parent)
@@ -35,8 +43,22 @@ CPercentEdit::CPercentEdit(QWidget* parent)
     setInputMethodHints(Qt::ImhDigitsOnly);
 }
 
+bool CPercentEdit::event(QEvent* event)
+{
+    // Left unclaimed, the keys go to the window's own (empty) undo command.
+    if (event->type() == QEvent::ShortcutOverride && IsUndoKey(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void CPercentEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (IsUndoKey(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (QWidget* focus = QApplication::focusWidget())
             focus->clearFocus();

@@ -5,7 +5,8 @@
 namespace hueset {
 
 // The zoom box's edit field: only digits can be typed (a "%" already there stays until the
-// user deletes it), and Enter confirms the typed percentage.
+// user deletes it), and Enter confirms the typed percentage. Ctrl+Z and Alt+Backspace undo
+// nothing here, as everywhere in the window.
 class CPercentEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -17,6 +18,7 @@ Q_SIGNALS:
     void percentEntered(int nPercent);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 };

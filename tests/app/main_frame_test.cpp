@@ -1,6 +1,9 @@
 #include "app/main_frame.h"
+#include "panel/slider_bar.h"
 
+#include <QApplication>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QStatusBar>
 #include <QTest>
@@ -103,6 +106,49 @@ TEST_F(MainFrameTest, UndoKeysAreTakenByTheFrameAndChangeNothing)
     EXPECT_EQ(view->pressed.front(), QKeyCombination(Qt::Key_A));
     EXPECT_TRUE(frame.isVisible());
     EXPECT_TRUE(notifier.sent.empty());
+}
+
+TEST(MainFrameFocus, TheViewHasTheKeyboardAtStart)
+{
+    FakeNotifier notifier;
+    auto* view = new KeyRecorder;
+    view->setFocusPolicy(Qt::StrongFocus);
+    CMainFrame frame { view, new CSliderBar, notifier, { QStringLiteral("Borvex  "), 1 } };
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(view->pressed, std::vector<QKeyCombination> { QKeyCombination(Qt::Key_Right) });
+}
+
+// The zoom box's edit would undo the user's typing on its own; in this window the keys do
+// nothing wherever the keyboard is.
+TEST(MainFrameUndo, UndoKeysChangeNothingInTheZoomEditEither)
+{
+    FakeNotifier notifier;
+    auto* panel = new CSliderBar;
+    CMainFrame frame { new KeyRecorder, panel, notifier, { QStringLiteral("Borvex  "), 1 } };
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("zoomEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    // The zoom box holds the keyboard for its edit.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == edit || focus == edit->parentWidget());
+
+    edit->selectAll();
+    QTest::keyClicks(focus, QStringLiteral("150"));
+    ASSERT_EQ(edit->text(), QStringLiteral("150"));
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("150"));
+    QTest::keyClick(focus, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("150"));
+    // Other editing keys still work.
+    QTest::keyClick(focus, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), QStringLiteral("15"));
 }
 
 } // namespace
