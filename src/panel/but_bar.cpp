@@ -43,6 +43,10 @@ ButBar::ButBar(const QStringList& pictureDirs, QWidget* parent)
     setFixedSize(ButBarState::kBarWidth, ButBarState::kBarHeight);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("图片按钮"));
+    // Qt's own tooltip wake-up waits much longer than these buttons want.
+    m_tipTimer.setSingleShot(true);
+    m_tipTimer.setInterval(kTipDelayMs);
+    connect(&m_tipTimer, &QTimer::timeout, this, &ButBar::ShowTip);
 }
 
 QSize ButBar::sizeHint() const
@@ -84,6 +88,7 @@ void ButBar::paintEvent(QPaintEvent*)
 
 void ButBar::mousePressEvent(QMouseEvent* event)
 {
+    m_tipTimer.stop();
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     if (m_state.Press(event->position().toPoint().x()))
@@ -110,13 +115,25 @@ void ButBar::mouseMoveEvent(QMouseEvent* event)
         if (QToolTip::isVisible()) {
             QToolTip::showText(
                 event->globalPosition().toPoint(), toolTip(), this, ButBarState::CellRect(*hoverIndex));
+        } else if (event->buttons() == Qt::NoButton) {
+            m_tipPos = event->globalPosition().toPoint();
+            m_tipTimer.start();
         }
     }
     QWidget::mouseMoveEvent(event);
 }
 
+void ButBar::ShowTip()
+{
+    const int nIndex = m_state.Hover();
+    // The hovered button is forgotten when the pointer leaves the bar.
+    if (nIndex >= 0)
+        QToolTip::showText(m_tipPos, ButBarState::TipText(nIndex), this, ButBarState::CellRect(nIndex));
+}
+
 void ButBar::leaveEvent(QEvent* event)
 {
+    m_tipTimer.stop();
     m_state.Leave();
     QWidget::leaveEvent(event);
 }

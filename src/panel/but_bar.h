@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 namespace hueset {
@@ -14,6 +15,9 @@ namespace hueset {
 class ButBar : public QWidget {
     Q_OBJECT
 public:
+    // A button's tip shows this long after the pointer came onto it.
+    static constexpr int kTipDelayMs = 300;
+
     explicit ButBar(QWidget* parent = nullptr);
     // Pictures from the first of these folders that holds a picture file.
     explicit ButBar(const QStringList& pictureDirs, QWidget* parent = nullptr);
@@ -37,7 +41,11 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void ShowTip();
+
     ButBarState m_state;
+    QTimer m_tipTimer;
+    QPoint m_tipPos;
     QList<QImage> m_pictures;
 };
 

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace hueset {
@@ -197,6 +198,21 @@ TEST_F(ButBarTest, TooltipTextChangesOnlyBetweenButtons)
     EXPECT_EQ(bar.State().Hover(), -1);
     QTest::mouseMove(&bar, QPoint(60, 5));
     EXPECT_EQ(counter.m_nChanges, 3) << "back onto the same button after leaving";
+}
+
+TEST_F(ButBarTest, TipShowsAfterAShortRestOnAButton)
+{
+    ButBar bar(QStringList { QStringLiteral("res/") });
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QToolTip::hideText();
+    QTest::mouseMove(&bar, QPoint(20, 5));
+    EXPECT_FALSE(QToolTip::isVisible()) << "not at once";
+    // Well past 300 ms and well short of the 700 ms other widgets wait.
+    QTest::qWait(450);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("垂直翻转"));
+    QToolTip::hideText();
 }
 
 TEST_F(ButBarTest, ButtonsAreAccessibleByTheirTips)
