@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hueset {
@@ -48,6 +49,23 @@ int writeAndSync(int fd, const QByteArray& bytes)
         left -= written;
     }
     return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The new file stands in for the old one, so it keeps the old one's owner, group and
+// permission bits, each as far as this user may set it (root: all of them; another user:
+// a group of their own and the bits). A target that does not exist yet keeps the defaults.
+void keepOwnershipOf(const QString& target, int fd)
+{
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Neither is ours to give; the file stays the saving user's.
+    }
+    // After the change of owner, which clears the set-id bits.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        // Not ours to set: the bits the file was created with stay.
+    }
 }
 
 QString resolveLinks(const QString& path)
@@ -153,6 +171,7 @@ SaveOutcome saveResult(const QImage& image, const QString& path)
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return failure(path, openFailureReason(target, file.errorString()));
+    keepOwnershipOf(target, file.handle());
     if (const int code = writeAndSync(file.handle(), bytes); code != 0) {
         file.cancelWriting();
         return failure(path, writeFailureReason(code));

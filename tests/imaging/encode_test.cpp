@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,6 +197,55 @@ TEST(SaveResult, SymbolicLinkReplacesTheFileItPointsTo)
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
         EXPECT_EQ(QImage(real).size(), QSize(20, 10));
     }
+}
+
+TEST(SaveResult, ReplacementKeepsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr)
+        GTEST_SKIP() << "no user nobody here";
+    struct Case {
+        const char* name;
+        mode_t mode;
+    };
+    for (const Case& c : { Case { "owner may write", 0644 }, Case { "group may write", 0464 },
+             Case { "set-group-id", 02640 } }) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("result.png");
+        ASSERT_TRUE(writeFile(path, kOldContent));
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_EQ(::chown(native.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(native.constData(), c.mode), 0);
+
+        const SaveOutcome outcome = saveResult(testPicture(20, 10), path);
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        struct stat now {};
+        ASSERT_EQ(::stat(native.constData(), &now), 0);
+        EXPECT_EQ(now.st_uid, nobody->pw_uid);
+        EXPECT_EQ(now.st_gid, nobody->pw_gid);
+        EXPECT_EQ(now.st_mode & 07777, c.mode);
+        EXPECT_EQ(QImage(path).size(), QSize(20, 10));
+    }
+}
+
+// Replacing a file atomically gives its name a new file: other hard links to the old one go
+// on naming the old picture.
+TEST(SaveResult, HardLinkedTargetIsReplacedUnderItsOwnNameOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("result.png");
+    const QString other = dir.filePath("other-name.png");
+    ASSERT_TRUE(writeFile(path, kOldContent));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    ASSERT_TRUE(saveResult(testPicture(20, 10), path).ok);
+    EXPECT_EQ(QImage(path).size(), QSize(20, 10));
+    QFile old(other);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), kOldContent);
 }
 
 TEST(SaveFaults, UnknownFormatOrEncoderErrorLeavesTheTarget)
