@@ -77,9 +77,8 @@ crop-arrows-ok)
     open_picture
     picture_rect || fail "$why"
     view_corner
-    # Clicking the view's background gives it the keyboard, then each arrow key moves the
-    # frame by one pixel: 100 right and 100 down in all.
-    click_at "$corner_x" "$corner_y"
+    # The view has the keyboard from the start: without a click, each arrow key moves the
+    # frame by one pixel, 100 right and 100 down in all.
     keys() { printf "$1 %.0s" $(seq "$2"); }
     xdotool key --delay 2 $(keys Right 110) $(keys Left 10) $(keys Down 105) $(keys Up 5)
     crop_x=105 crop_y=105

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up refusals of the real program: no host marker, and no display to open.
+# Start-up of the real program: its refusals (no host marker, no display to open) and the
+# maximized window it opens.
 # Usage: startup_e2e.sh CASE HUESET STANDIN_HOST
 set -euo pipefail
 case_name=$1 hueset=$2 standin_host=$3
@@ -18,6 +19,23 @@ no-marker-message-box)
     wait_hueset
     [ "$hueset_status" -eq 2 ] || fail "status $hueset_status, expected 2"
     grep -qF "$no_host_text" "$e2e_work/hueset.err" || fail "the message is not on stderr"
+    ;;
+opens-maximized)
+    # The window manager of the other tests fills the screen with any window and drops the
+    # maximized state it does not know, so this test runs without one: the state the program
+    # asked for then stays on its window for the test to read.
+    require Xvfb xdotool xprop convert
+    start_xvfb || fail "Xvfb did not start"
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+    make_pictures
+    start_hueset "$e2e_work/book/export/p1.jpgmrqe_falco$e2e_work/photos/new.jpg"
+    main=$(wait_window '^Borvex - ') || true
+    [ -n "$main" ] || fail "the main window did not appear"
+    states=$(xprop -id "$main" _NET_WM_STATE)
+    [[ $states == *_NET_WM_STATE_MAXIMIZED_VERT* && $states == *_NET_WM_STATE_MAXIMIZED_HORZ* ]] ||
+        fail "the main window was not shown maximized: $states"
+    kill "$hueset_pid"
     ;;
 no-display)
     unreachable=":$((RANDOM % 1000 + 7000))"

@@ -215,6 +215,15 @@ TEST_F(ViewTest, ArrowKeysNudgeTheCropFrameOnly)
     EXPECT_EQ(view->pictureFrame().m_rect, picture);
 }
 
+TEST_F(ViewTest, DoubleClickInsideTheCropFramePreviews)
+{
+    auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    EXPECT_EQ(view->lastResult().size(), QSize(80, 60));
+}
+
 TEST_F(ViewTest, TurnsKeepTheScaleAndTheCropFrame)
 {
     auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
