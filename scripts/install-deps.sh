@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
-  libhwy-dev libgif-dev libimagequant-dev libx11-dev
+  libhwy-dev libgif-dev libimagequant-dev libjpeg62-turbo-dev libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
 )
