@@ -9,6 +9,7 @@
 #include <cstring>
 
 extern "C" {
+#include <jerror.h>
 #include <jpeglib.h>
 }
 
@@ -41,6 +42,8 @@ extern "C" void jumpOnError(j_common_ptr info)
 {
     auto* errors = static_cast<JpegErrors*>(info->err);
     (*errors->format_message)(info, errors->message);
+    if (errors->msg_code == JERR_IMAGE_TOO_BIG)
+        errors->kind = LoadFailureKind::PictureTooLarge;
     std::longjmp(errors->jump, 1);
 }
 
@@ -240,10 +243,17 @@ qint64 coefficientBytes(const jpeg_decompress_struct& info)
     return bytes;
 }
 
-LoadFailure failureFrom(const JpegErrors& errors)
+LoadFailure failureFrom(const JpegSession& session)
 {
+    const JpegErrors& errors = session.errors;
     LoadFailure failure;
     failure.kind = errors.kind;
+    if (errors.kind == LoadFailureKind::PictureTooLarge) {
+        // Past the largest size libjpeg takes at all, far past the working limit.
+        failure.pictureSize = QSize(int(session.info.image_width), int(session.info.image_height));
+        failure.neededBytes = qint64(session.info.image_width) * session.info.image_height * 4;
+        failure.limit = kMaxWorkingBytes;
+    }
     if (errors.kind == LoadFailureKind::TooComplex) {
         failure.count = errors.count;
         failure.limit = kMaxJpegScans;
@@ -263,7 +273,7 @@ DecodedPicture decodeJpeg(const QByteArray& bytes, const DecodeBudget& budget, s
     unsigned char* icc = nullptr;
     unsigned int iccLength = 0;
     if (!readHeader(session, bytes, &icc, &iccLength)) {
-        decoded.failure = failureFrom(session.errors);
+        decoded.failure = failureFrom(session);
         return decoded;
     }
     if (icc) {
@@ -284,7 +294,7 @@ DecodedPicture decodeJpeg(const QByteArray& bytes, const DecodeBudget& budget, s
         return decoded;
     }
     if (!calcOutput(session)) {
-        decoded.failure = failureFrom(session.errors);
+        decoded.failure = failureFrom(session);
         return decoded;
     }
     const QSize size(int(info.output_width), int(info.output_height));
@@ -306,7 +316,7 @@ DecodedPicture decodeJpeg(const QByteArray& bytes, const DecodeBudget& budget, s
     if (!decodeRows(session, bits, bytesPerLine, cmyk, stop)) {
         const int done = int(info.output_scanline);
         if (session.errors.kind != LoadFailureKind::Corrupt || done == 0) {
-            decoded.failure = failureFrom(session.errors);
+            decoded.failure = failureFrom(session);
             decoded.failure.pictureSize = size;
             return decoded;
         }
