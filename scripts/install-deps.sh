@@ -9,12 +9,5 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "$0")/install-missing.sh"
+install_missing "${packages[@]}"

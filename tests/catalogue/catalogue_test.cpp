@@ -9,13 +9,10 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace hueset {
 namespace {
@@ -135,16 +132,18 @@ ProbeRun runProbe(const QByteArray& path, double bound, bool unprivileged)
     ProbeRun run;
     if (::pipe(pipe) != 0)
         return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe[0]);
     const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // A forked child, not a spawned one: a spawned child shares this process's memory until
+    // it starts the probe and inherits its peak.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::close(pipe[0]);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
     ::close(pipe[1]);
-    if (spawned != 0) {
+    if (child < 0) {
         ::close(pipe[0]);
         return run;
     }
