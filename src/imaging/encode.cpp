@@ -1,7 +1,7 @@
 #include "imaging/encode.h"
 
 #include "imaging/gif_writer.h"
-#include "imaging/picture_io.h"
+#include "imaging/working_picture.h"
 
 #include <QBuffer>
 #include <QDir>

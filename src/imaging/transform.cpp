@@ -1,6 +1,6 @@
 #include "imaging/transform.h"
 
-#include "imaging/picture_io.h"
+#include "imaging/working_picture.h"
 
 #include <QTransform>
 

@@ -1,7 +1,7 @@
 #include "view/hueset_view.h"
 
 #include "imaging/encode.h"
-#include "imaging/picture_io.h"
+#include "imaging/working_picture.h"
 #include "imaging/picture_load.h"
 #include "imaging/transform.h"
 #include "view/browse_dialog.h"

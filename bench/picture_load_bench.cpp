@@ -1,7 +1,9 @@
-#include "imaging/picture_io.h"
+#include "imaging/picture_load.h"
 #include "imaging/transform.h"
+#include "imaging/working_picture.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <random>
@@ -55,7 +57,7 @@ const PhotoFiles& photoFiles()
 void load(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
-        const LoadedPicture loaded = loadPicture(path);
+        const SourcePicture loaded = loadSourcePicture(QFile::encodeName(path));
         if (loaded.image.size() != QSize(kWidth, kHeight))
             state.SkipWithError("the photo did not load");
         benchmark::DoNotOptimize(loaded.image.constBits());
@@ -76,13 +78,13 @@ void BM_LoadJpeg24MpAdobeRgb(benchmark::State& state)
 }
 BENCHMARK(BM_LoadJpeg24MpAdobeRgb)->Unit(benchmark::kMillisecond);
 
-void BM_ReadPictureSize(benchmark::State& state)
+void BM_ReadTargetSize(benchmark::State& state)
 {
     const QString& path = photoFiles().plain;
     for (auto _ : state)
-        benchmark::DoNotOptimize(readPictureSize(path).size);
+        benchmark::DoNotOptimize(readTargetSize(QFile::encodeName(path)).size);
 }
-BENCHMARK(BM_ReadPictureSize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTargetSize)->Unit(benchmark::kMicrosecond);
 
 // A transparent picture laid onto white.
 void BM_ToWorkingFormatFromArgb24Mp(benchmark::State& state)

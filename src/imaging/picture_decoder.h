@@ -1,0 +1,56 @@
+#pragma once
+
+#include "imaging/picture_load.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+
+namespace hueset {
+
+// The most one load may hold at once: the file's bytes, the decoder's own buffers, the
+// decoded picture and the copies that make it the working picture. Half as much again as
+// the working limit, less room for the program itself.
+inline constexpr qint64 kMaxLoadBytes = (qint64(3) << 29) - (qint64(128) << 20);
+
+// What a decoder may allocate. A decoder asks before it allocates any pixel, giving what it
+// knows from the header; the budget adds what the loader will need afterwards to make the
+// working picture (a converted copy, a turned copy) and refuses what would not fit.
+class DecodeBudget {
+public:
+    // heldBytes: what the loader holds while the decoder runs (the file's bytes).
+    explicit DecodeBudget(qint64 heldBytes)
+        : m_heldBytes(heldBytes)
+    {
+    }
+
+    // PictureTooLarge (with the size and the bytes needed) when a picture of that size,
+    // decoded into that format with scratchBytes of the decoder's own beside it, and then
+    // turned into the working picture, would not fit; no failure otherwise.
+    LoadFailure admit(QSize size, QImage::Format decodedFormat, qint64 scratchBytes,
+        QImageIOHandler::Transformations orientation) const;
+
+private:
+    qint64 m_heldBytes;
+};
+
+// What a decoder gives the loader: the picture as the file holds it, before colour
+// conversion, orientation and the working format.
+struct DecodedPicture {
+    QImage image; // any format; null exactly when failure is set
+    QByteArray iccProfile; // the embedded colour profile, empty for sRGB or none
+    QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
+    bool damaged = false; // cut short or corrupt: image holds what could be read
+    LoadFailure failure;
+};
+
+// A decoder is a function of this shape: the whole file's bytes (already bounded), the
+// budget, and a stop request that makes it give up soon with Cancelled.
+//     DecodedPicture decodeXxx(const QByteArray& bytes, const DecodeBudget& budget, std::stop_token stop);
+
+// A picture buffer for a decoder to fill: one allocation, aligned to 2 MiB and backed by
+// huge pages where the kernel offers them, so that filling it takes few page faults.
+// Null when the memory is not there.
+QImage allocatePicture(QSize size, QImage::Format format);
+
+} // namespace hueset
