@@ -8,6 +8,7 @@ packages=(
   libhwy-dev libgif-dev libimagequant-dev libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
+  g++-mingw-w64-x86-64 wine64
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -259,7 +259,8 @@ void X11HostNotifier::notify(const HostNotification& notification)
         return;
     Display* dpy = display.get();
     const Atoms atoms = internAtoms(dpy);
-    const Window host = findHostWindow(dpy, notification.title, atoms);
+    const QString title = QString::fromLatin1(notification.title.data(), qsizetype(notification.title.size()));
+    const Window host = findHostWindow(dpy, title, atoms);
     if (host == None)
         return;
 
