@@ -28,7 +28,7 @@ compiler=$(find_tool x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix) ||
     skip "no mingw-w64 cross compiler (package g++-mingw-w64-x86-64)"
 # Debian's wine64 package keeps its loader out of the PATH (/usr/lib/wine/wine64 on Debian 12).
 wine=${HUESET_WINE:-$(find_tool wine64 wine64 || find_tool wine wine || true)}
-[ -n "$wine" ] || skip "no Wine loader (package wine64)"
+[ -n "$wine" ] && [ -x "$wine" ] || skip "no Wine loader (package wine64)"
 wineserver=$(find_tool wineserver "$(dpkg-query -S "$wine" 2>/dev/null | cut -d: -f1 | head -n1)" ||
     find_tool wineserver libwine || true)
 [ -n "$wineserver" ] || skip "no wineserver next to $wine"
