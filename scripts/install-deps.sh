@@ -8,6 +8,7 @@ packages=(
   libhwy-dev libgif-dev libimagequant-dev libjpeg62-turbo-dev libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
+  g++-mingw-w64-x86-64 wine64
 )
 source "$(dirname "$0")/install-missing.sh"
 install_missing "${packages[@]}"

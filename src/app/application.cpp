@@ -1,10 +1,10 @@
 #include "app/application.h"
 
-#include "app/host_notify_x11.h"
 #include "app/hueset_app.h"
 #include "app/launch.h"
 #include "app/main_frame.h"
 #include "app/panel_wiring.h"
+#include "app/platform.h"
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
 
@@ -15,9 +15,6 @@
 #include <cstdio>
 #include <optional>
 
-// Xlib last: its macros (None, Bool, Status) clash with Qt's names.
-#include <X11/Xlib.h>
-
 namespace hueset {
 
 namespace {
@@ -25,19 +22,6 @@ namespace {
 const char* const kNoHostText = "请用Borvex打开!";
 constexpr int kExitNotLaunchedByHost = 2;
 constexpr int kExitNoDisplay = 3;
-
-// Qt's xcb platform aborts with a core dump when it cannot connect; find out first.
-bool displayAvailable()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
-    if (Display* display = XOpenDisplay(nullptr)) {
-        XCloseDisplay(display);
-        return true;
-    }
-    return platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
 
 int showNotLaunchedByHost()
 {
@@ -65,7 +49,7 @@ int runApplication(int argc, char** argv)
         std::fprintf(stderr, "%s\n", kNoHostText);
     }
 
-    if (!displayAvailable()) {
+    if (!windowSystemAvailable()) {
         if (!launch)
             return kExitNotLaunchedByHost;
         std::fprintf(
@@ -88,11 +72,11 @@ int runApplication(int argc, char** argv)
 
     // The application's commands (the about box) live as long as the application.
     new CHuesetApp(&app);
-    X11HostNotifier notifier;
+    const std::unique_ptr<HostNotifier> notifier = makeHostNotifier();
     auto* view = new CHuesetView(g_strTargetPath, g_strSourcePath);
     auto* panel = new CSliderBar;
     connectPanelToView(*panel, *view);
-    CMainFrame frame(view, panel, notifier, hostNotificationFor(g_nHostMode, g_strTargetPath));
+    CMainFrame frame(view, panel, *notifier, hostNotificationFor(g_nHostMode, g_strTargetPath.toStdString()));
     QObject::connect(view, &CHuesetView::closeRequested, &frame, &QWidget::close);
     frame.showMaximized();
     return QApplication::exec();

@@ -1,8 +1,10 @@
 #include "app/host_notify_x11.h"
 
+#include <QStringDecoder>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -52,7 +54,23 @@ struct Atoms {
     Atom netWmPid;
     Atom utf8String;
     Atom notifyType;
+    Atom supportingWmCheck;
+    Atom clientListStacking;
+    Atom clientList;
 };
+
+// In the order of the members of Atoms, asked for in one request.
+constexpr const char* kAtomNames[] = { "WM_STATE", "_NET_WM_NAME", "_NET_WM_PID", "UTF8_STRING",
+    "HUESET_HOST_NOTIFY", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST_STACKING", "_NET_CLIENT_LIST" };
+
+static_assert(sizeof(Atoms) == sizeof(Atom) * std::size(kAtomNames));
+
+Atoms internAtoms(Display* display)
+{
+    Atom atoms[std::size(kAtomNames)] {};
+    XInternAtoms(display, const_cast<char**>(kAtomNames), int(std::size(kAtomNames)), False, atoms);
+    return { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7] };
+}
 
 struct Property {
     Atom type = None;
@@ -61,17 +79,28 @@ struct Property {
     XPtr<unsigned char> data;
 };
 
-std::optional<Property> readProperty(Display* display, Window window, Atom name, Atom type)
+// Titles and single values fit in the first 16 KiB; a window list may need more.
+constexpr long kPropertyLongs = 4096;
+constexpr long kWindowListLongs = 1L << 22;
+
+std::optional<Property> readProperty(
+    Display* display, Window window, Atom name, Atom type, long maxLongs = kPropertyLongs)
 {
     Property property;
     unsigned long bytesAfter = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, name, 0, 4096, False, type, &property.type,
+    const int status = XGetWindowProperty(display, window, name, 0, maxLongs, False, type, &property.type,
         &property.format, &property.count, &bytesAfter, &data);
     property.data.reset(data);
     if (status != Success || property.type == None)
         return std::nullopt;
     return property;
+}
+
+// A window id held by a format 32 property; Xlib hands those out as an array of long.
+Window windowAt(const Property& property, unsigned long index)
+{
+    return Window(reinterpret_cast<const unsigned long*>(property.data.get())[index]);
 }
 
 std::vector<Window> childrenOf(Display* display, Window window)
@@ -104,12 +133,69 @@ Window clientWindowOf(Display* display, Window topLevel, Atom wmState)
     return topLevel;
 }
 
-QString titleOf(Display* display, Window window, const Atoms& atoms)
+// A window manager that keeps the EWMH lists proves it is alive: the root names a window of its
+// own that names itself. A list left behind by one that has gone would be stale.
+bool windowManagerRunning(Display* display, const Atoms& atoms)
 {
-    if (auto name = readProperty(display, window, atoms.netWmName, atoms.utf8String);
-        name && name->format == 8)
-        return QString::fromUtf8(reinterpret_cast<const char*>(name->data.get()), qsizetype(name->count));
+    const auto onRoot = readProperty(display, DefaultRootWindow(display), atoms.supportingWmCheck, XA_WINDOW);
+    if (!onRoot || onRoot->format != 32 || onRoot->count < 1)
+        return false;
+    const Window check = windowAt(*onRoot, 0);
+    const auto onCheck = readProperty(display, check, atoms.supportingWmCheck, XA_WINDOW);
+    return onCheck && onCheck->format == 32 && onCheck->count >= 1 && windowAt(*onCheck, 0) == check;
+}
 
+// The client windows that the window manager lists, topmost first: asking it costs one request,
+// where walking the window tree costs several per window. Nothing when no window manager keeps a
+// list.
+std::optional<std::vector<Window>> listedClients(Display* display, const Atoms& atoms)
+{
+    if (!windowManagerRunning(display, atoms))
+        return std::nullopt;
+    // Both lists run bottom first: the stacking order upwards, or the order of mapping, in which
+    // the newest window is the likeliest to be on top.
+    for (const Atom list : { atoms.clientListStacking, atoms.clientList }) {
+        const auto clients = readProperty(display, DefaultRootWindow(display), list, XA_WINDOW, kWindowListLongs);
+        if (!clients || clients->format != 32)
+            continue;
+        std::vector<Window> topmostFirst;
+        topmostFirst.reserve(clients->count);
+        for (unsigned long i = clients->count; i-- > 0;)
+            topmostFirst.push_back(windowAt(*clients, i));
+        return topmostFirst;
+    }
+    return std::nullopt;
+}
+
+// Every top-level window's client, top of the stacking order first, for a display without a
+// window manager that lists them.
+std::vector<Window> walkedClients(Display* display, const Atoms& atoms)
+{
+    std::vector<Window> clients;
+    const std::vector<Window> topLevels = childrenOf(display, DefaultRootWindow(display));
+    // XQueryTree lists children bottom first.
+    for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it)
+        clients.push_back(clientWindowOf(display, *it, atoms.wmState));
+    return clients;
+}
+
+// _NET_WM_NAME when it holds UTF-8 text; anything else (another type, such as STRING, or bytes
+// that are not UTF-8) is not a title to trust, and WM_NAME speaks instead.
+std::optional<QString> netWmNameOf(Display* display, Window window, const Atoms& atoms)
+{
+    const auto name = readProperty(display, window, atoms.netWmName, atoms.utf8String);
+    if (!name || name->type != atoms.utf8String || name->format != 8)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString title = decoder.decode(
+        QByteArrayView(reinterpret_cast<const char*>(name->data.get()), qsizetype(name->count)));
+    if (decoder.hasError())
+        return std::nullopt;
+    return title;
+}
+
+QString wmNameOf(Display* display, Window window)
+{
     XTextProperty text {};
     if (!XGetWMName(display, window, &text) || !text.value)
         return {};
@@ -127,6 +213,13 @@ QString titleOf(Display* display, Window window, const Atoms& atoms)
     return QString::fromUtf8(bytes, qsizetype(text.nitems));
 }
 
+QString titleOf(Display* display, Window window, const Atoms& atoms)
+{
+    if (std::optional<QString> title = netWmNameOf(display, window, atoms))
+        return *std::move(title);
+    return wmNameOf(display, window);
+}
+
 bool belongsToThisProcess(Display* display, Window window, const Atoms& atoms)
 {
     const auto pid = readProperty(display, window, atoms.netWmPid, XA_CARDINAL);
@@ -138,13 +231,13 @@ bool belongsToThisProcess(Display* display, Window window, const Atoms& atoms)
 
 Window findHostWindow(Display* display, const QString& title, const Atoms& atoms)
 {
-    const std::vector<Window> topLevels = childrenOf(display, DefaultRootWindow(display));
-    // XQueryTree lists children bottom first.
-    for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it) {
-        const Window client = clientWindowOf(display, *it, atoms.wmState);
-        if (belongsToThisProcess(display, client, atoms))
-            continue;
-        if (titleOf(display, client, atoms).compare(title, Qt::CaseInsensitive) == 0)
+    std::optional<std::vector<Window>> clients = listedClients(display, atoms);
+    if (!clients)
+        clients = walkedClients(display, atoms);
+    // The title first: it rules out nearly every window with one request.
+    for (const Window client : *clients) {
+        if (titleOf(display, client, atoms).compare(title, Qt::CaseInsensitive) == 0
+            && !belongsToThisProcess(display, client, atoms))
             return client;
     }
     return None;
@@ -165,14 +258,9 @@ void X11HostNotifier::notify(const HostNotification& notification)
     if (!display)
         return;
     Display* dpy = display.get();
-    const Atoms atoms {
-        XInternAtom(dpy, "WM_STATE", False),
-        XInternAtom(dpy, "_NET_WM_NAME", False),
-        XInternAtom(dpy, "_NET_WM_PID", False),
-        XInternAtom(dpy, "UTF8_STRING", False),
-        XInternAtom(dpy, "HUESET_HOST_NOTIFY", False),
-    };
-    const Window host = findHostWindow(dpy, notification.title, atoms);
+    const Atoms atoms = internAtoms(dpy);
+    const QString title = QString::fromLatin1(notification.title.data(), qsizetype(notification.title.size()));
+    const Window host = findHostWindow(dpy, title, atoms);
     if (host == None)
         return;
 

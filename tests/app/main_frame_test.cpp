@@ -38,7 +38,7 @@ protected:
 
 struct MainFrameTest : testing::Test {
     FakeNotifier notifier;
-    const HostNotification notification { QStringLiteral("Borvex  "), 1 };
+    const HostNotification notification { "Borvex  ", 1 };
     KeyRecorder* view = new KeyRecorder;
     QWidget* panel = new QWidget;
     CMainFrame frame { view, panel, notifier, notification };

@@ -53,6 +53,33 @@ qt-option-lookalike)
     run_and_close -style "${in_export}mrqe_falco${source_picture}"
     expect_host borvex "HUESET_HOST_NOTIFY 1210 0 1"
     ;;
+title-in-wm-name-only)
+    start_host "Borvex  " borvex --net-wm-name none
+    run_and_close "${in_export}mrqe_falco${source_picture}"
+    expect_host borvex "HUESET_HOST_NOTIFY 1210 0 1"
+    ;;
+net-wm-name-typed-string)
+    # _NET_WM_NAME must be UTF8_STRING; a host that types it STRING is known by its WM_NAME.
+    start_host "SwapPicture  " swap --net-wm-name string
+    run_and_close "${in_export}kpw_borvex${source_picture}"
+    expect_host swap "HUESET_HOST_NOTIFY 1210 0 0"
+    ;;
+no-window-manager)
+    # The window manager has gone, leaving its stale list of clients behind: the window tree is
+    # searched instead, topmost first.
+    stop_window_manager
+    start_host "Borvex  " below
+    start_host "BORVEX  " above --net-wm-name none
+    start_hueset "${elsewhere}mrqe_falco${source_picture}"
+    window=$(wait_window '^Borvex - ') || true
+    [ -n "$window" ] || fail "the main window did not appear"
+    "$standin_host" --close "$window"
+    wait_hueset
+    [ "$hueset_status" -eq 0 ] || fail "the program ended with status $hueset_status"
+    sleep 0.5
+    expect_host above "HUESET_HOST_NOTIFY 1210 0 0"
+    expect_host below ""
+    ;;
 first-of-two-hosts)
     # The later window stands above the earlier one and is found first.
     start_host "Borvex  " below

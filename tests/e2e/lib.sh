@@ -58,9 +58,16 @@ start_x() {
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
     matchbox-window-manager -use_titlebar no >"$e2e_work/wm.log" 2>&1 &
-    e2e_pids+=($!)
+    wm_pid=$!
+    e2e_pids+=($wm_pid)
     wait_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         fail "the window manager did not start on $DISPLAY"
+}
+
+# stop_window_manager: ends the window manager; what it wrote on the root window stays behind.
+stop_window_manager() {
+    kill "$wm_pid"
+    wait "$wm_pid" 2>/dev/null || true
 }
 
 # Xvfb picks a free display number itself and writes it once it accepts connections. Servers
@@ -79,9 +86,10 @@ start_xvfb() {
     return 1
 }
 
-# start_host TITLE NAME: a stand-in host window; what it receives goes to $e2e_work/NAME.out.
+# start_host TITLE NAME [OPTION...]: a stand-in host window; what it receives goes to
+# $e2e_work/NAME.out. The options go to the stand-in host.
 start_host() {
-    "$standin_host" --title "$1" --timeout 50 >"$e2e_work/$2.out" 2>&1 &
+    "$standin_host" --title "$1" --timeout 50 "${@:3}" >"$e2e_work/$2.out" 2>&1 &
     e2e_pids+=($!)
     wait_for 10 grep -qx ready "$e2e_work/$2.out" || fail "stand-in host $2 did not start"
 }
