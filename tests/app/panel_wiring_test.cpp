@@ -2,6 +2,7 @@
 
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
+#include "view/wait_for_picture.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ protected:
         view = std::make_unique<CHuesetView>(dir.filePath("t.png"), dir.filePath("s.png"));
         view->resize(400, 300);
         connectPanelToView(panel, *view);
+        ASSERT_TRUE(waitForPicture(*view));
     }
 
     QRgb screenPixel(QPoint at) { return view->grab().toImage().pixel(at); }
