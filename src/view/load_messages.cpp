@@ -56,7 +56,7 @@ QString reason(const LoadFailure& failure)
         return QStringLiteral("读取文件时出错：%1。").arg(qt_error_string(failure.systemError));
     case LoadFailureKind::OutOfMemory:
         return failure.pictureSize.isValid()
-            ? QStringLiteral("内存不足，无法容纳 %1 的图片。").arg(pixelSize(failure.pictureSize))
+            ? QStringLiteral("内存不足，无法容纳 %1的图片。").arg(pixelSize(failure.pictureSize))
             : QStringLiteral("内存不足。");
     case LoadFailureKind::Cancelled:
         return QStringLiteral("打开已取消。");

@@ -1,5 +1,4 @@
 #include "view/hueset_view.h"
-
 #include "view/wait_for_picture.h"
 
 #include <QCryptographicHash>
