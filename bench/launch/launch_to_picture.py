@@ -9,6 +9,7 @@ import re
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 hueset, target, photo, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -20,6 +21,9 @@ def time_hueset():
     start = time.monotonic_ns()
     process = subprocess.Popen([hueset, f"{target}mrqe_falco{photo}"], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    # A program that never paints the picture is ended, which ends the reading below.
+    watchdog = threading.Timer(60, process.kill)
+    watchdog.start()
     try:
         for line in process.stderr:
             match = painted.search(line)
@@ -27,6 +31,7 @@ def time_hueset():
                 return (int(match.group(1)) - start) / 1e6
         raise SystemExit("the program ended without painting the picture")
     finally:
+        watchdog.cancel()
         process.kill()
         process.wait()
 
