@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QThread>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QTranslator>
 #include <chrono>
 #include <cstdio>
