@@ -43,6 +43,8 @@ const Pictures& pictures()
 std::unique_ptr<CHuesetView> fittedView()
 {
     auto view = std::make_unique<CHuesetView>(pictures().target, pictures().source);
+    while (view->isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     view->resize(1600, 1000);
     view->OnViewZoom(0);
     return view;

@@ -7,12 +7,20 @@
 #include "app/platform.h"
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
+#include "view/picture_loading.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QTranslator>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <optional>
 
 namespace hueset {
@@ -22,6 +30,8 @@ namespace {
 const char* const kNoHostText = "请用Borvex打开!";
 constexpr int kExitNotLaunchedByHost = 2;
 constexpr int kExitNoDisplay = 3;
+// How long the end of the process waits for a decode that was asked to stop.
+constexpr std::chrono::milliseconds kDecodeStopGrace { 300 };
 
 int showNotLaunchedByHost()
 {
@@ -31,30 +41,75 @@ int showNotLaunchedByHost()
     return kExitNotLaunchedByHost;
 }
 
+// Starts opening the pictures before the application object exists, so that the decode runs
+// while Qt connects to the display and the window is built. Two things Qt sets up on first use
+// are set up here first, on this thread: Qt takes the first thread that asks for its thread
+// data as the main thread, and the application object's construction resets the plugin search
+// paths without a lock, which must not meet a loader thread looking up an image plugin.
+std::shared_ptr<PictureLoading> startLoading(const LaunchValues& launch)
+{
+    QThread::currentThread();
+    QImageReader::supportedImageFormats();
+    return std::make_shared<PictureLoading>(
+        QByteArray::fromStdString(launch.targetPath), QByteArray::fromStdString(launch.sourcePath));
+}
+
+// With HUESET_REPORT_PICTURE_PAINT set, the first paint that shows the picture prints the
+// monotonic clock, so that a benchmark can time launch to picture on screen.
+void reportFirstPicturePaint(CHuesetView& view)
+{
+    if (qEnvironmentVariableIsEmpty("HUESET_REPORT_PICTURE_PAINT"))
+        return;
+    view.m_onFirstPicturePaint = [] {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(stderr, "hueset: picture painted at %lld ns\n",
+            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stderr);
+    };
+}
+
+// The window has closed; a decode may still be at work on a picture nobody wants. It is asked
+// to stop and given a moment. A decoder that does not stop by then would run on during the
+// teardown of the objects it uses, so the process ends at once instead: everything that had
+// to happen (the host told, the result saved) happened before the window closed.
+int endAfterLoading(PictureLoading* loading, int status)
+{
+    if (!loading)
+        return status;
+    loading->abandon();
+    if (!loading->waitFinished(kDecodeStopGrace)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
 } // namespace
 
 int runApplication(int argc, char** argv)
 {
     // Qt removes arguments it takes for its own options (-reverse, -style x), even after "--", and
     // a host path may look like one: read the host's text first and give Qt only the program name.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // The paths stay bytes: a file name need not be valid text to be opened.
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const std::optional<LaunchValues> launch = parseLaunch(commandTextFromArguments(arguments));
     if (launch) {
-        g_strTargetPath = launch->targetPath;
-        g_strSourcePath = launch->sourcePath;
+        g_strTargetPath = QFile::decodeName(QByteArray::fromStdString(launch->targetPath));
+        g_strSourcePath = QFile::decodeName(QByteArray::fromStdString(launch->sourcePath));
         g_nHostMode = launch->hostMode;
     } else {
         std::fprintf(stderr, "%s\n", kNoHostText);
     }
+
+    const std::shared_ptr<PictureLoading> loading = launch ? startLoading(*launch) : nullptr;
 
     if (!windowSystemAvailable()) {
         if (!launch)
             return kExitNotLaunchedByHost;
         std::fprintf(
             stderr, "hueset: no display could be opened (DISPLAY=%s)\n", qgetenv("DISPLAY").constData());
-        return kExitNoDisplay;
+        return endAfterLoading(loading.get(), kExitNoDisplay);
     }
 
     char fallbackName[] = "hueset";
@@ -73,13 +128,14 @@ int runApplication(int argc, char** argv)
     // The application's commands (the about box) live as long as the application.
     new CHuesetApp(&app);
     const std::unique_ptr<HostNotifier> notifier = makeHostNotifier();
-    auto* view = new CHuesetView(g_strTargetPath, g_strSourcePath);
+    auto* view = new CHuesetView(loading);
+    reportFirstPicturePaint(*view);
     auto* panel = new CSliderBar;
     connectPanelToView(*panel, *view);
-    CMainFrame frame(view, panel, *notifier, hostNotificationFor(g_nHostMode, g_strTargetPath.toStdString()));
+    CMainFrame frame(view, panel, *notifier, hostNotificationFor(launch->hostMode, launch->targetPath));
     QObject::connect(view, &CHuesetView::closeRequested, &frame, &QWidget::close);
     frame.showMaximized();
-    return QApplication::exec();
+    return endAfterLoading(loading.get(), QApplication::exec());
 }
 
 } // namespace hueset

@@ -4,6 +4,10 @@
 
 namespace hueset {
 
+QString g_strTargetPath;
+QString g_strSourcePath;
+int g_nHostMode = 1;
+
 void CHuesetApp::OnAppAbout()
 {
     CAboutDlg about;

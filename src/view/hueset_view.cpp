@@ -6,6 +6,7 @@
 #include "imaging/transform.h"
 #include "view/browse_dialog.h"
 #include "view/load_messages.h"
+#include "view/picture_loading.h"
 #include "view/result.h"
 
 #include <QAction>
@@ -32,10 +33,12 @@ QRect toQRect(const Rect& r)
 
 } // namespace
 
-CHuesetView::CHuesetView(const QString& targetPath, const QString& sourcePath, QWidget* parent)
+CHuesetView::CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* parent)
     : QWidget(parent)
-    , m_strTargetPath(targetPath)
-    , m_strSourcePath(sourcePath)
+    , m_loading(std::move(loading))
+    , m_strTargetPath(QFile::decodeName(m_loading->targetPath()))
+    , m_strTargetName(QFileInfo(m_strTargetPath).fileName())
+    , m_strSourceName(QFileInfo(QFile::decodeName(m_loading->sourcePath())).fileName())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,39 +68,101 @@ CHuesetView::CHuesetView(const QString& targetPath, const QString& sourcePath, Q
     m_colour = toColourParams(buildColourSettings(ColourValues {}));
     m_crop.m_rect = { 5, 5, 105, 105 };
     m_crop.m_nStyle |= CRectTracker::dottedLine | CRectTracker::resizeOutside;
-    LoadPictures();
+    UpdateNotice();
 
     auto* print = new QAction(this);
     print->setShortcut(QKeySequence::Print);
     print->setShortcutContext(Qt::WindowShortcut);
     connect(print, &QAction::triggered, this, &CHuesetView::OnFilePrint);
     addAction(print);
+
+    // The results come on the loading thread; they reach the view through its event queue, in
+    // the order they came (the target before the source).
+    m_loading->listen({
+        .targetRead =
+            [this](const TargetSize& target) {
+                QMetaObject::invokeMethod(
+                    this, [this, target] { OnTargetRead(target); }, Qt::QueuedConnection);
+            },
+        .sourceLoaded =
+            [this](const SourcePicture& source) {
+                QMetaObject::invokeMethod(
+                    this, [this, source] { OnSourceLoaded(source); }, Qt::QueuedConnection);
+            },
+    });
 }
 
-void CHuesetView::LoadPictures()
+CHuesetView::CHuesetView(const QString& targetPath, const QString& sourcePath, QWidget* parent)
+    : CHuesetView(
+        std::make_shared<PictureLoading>(QFile::encodeName(targetPath), QFile::encodeName(sourcePath)),
+        parent)
 {
-    QStringList problems;
-    const QString targetName = QFileInfo(m_strTargetPath).fileName();
-    const TargetSize target = readTargetSize(QFile::encodeName(m_strTargetPath));
+}
+
+CHuesetView::~CHuesetView()
+{
+    // Before the widget goes: afterwards no result can be posted to it.
+    m_loading->abandon();
+}
+
+void CHuesetView::OnTargetRead(const TargetSize& target)
+{
+    m_bTargetSettled = true;
     if (!target.failure) {
         m_nTargetWidth = target.size.width();
         m_nTargetHeight = target.size.height();
         if (m_nTargetHeight != 0)
             g_fTargetAspect = static_cast<float>(m_nTargetWidth / static_cast<double>(m_nTargetHeight));
     } else {
-        problems << loadFailureText(target.failure, PictureRole::Target, targetName);
+        m_strTargetProblem = loadFailureText(target.failure, PictureRole::Target, m_strTargetName);
     }
     m_crop.FitToTarget(m_nTargetWidth, m_nTargetHeight);
+    UpdateNotice();
+    update();
+}
 
-    const QString sourceName = QFileInfo(m_strSourcePath).fileName();
-    const SourcePicture source = loadSourcePicture(QFile::encodeName(m_strSourcePath));
+void CHuesetView::OnSourceLoaded(const SourcePicture& source)
+{
+    m_bLoading = false;
     if (source.failure)
-        problems << loadFailureText(source.failure, PictureRole::Source, sourceName);
+        m_strSourceProblem = loadFailureText(source.failure, PictureRole::Source, m_strSourceName);
     else if (source.damaged)
-        problems << damagedPictureText(sourceName);
+        m_strSourceProblem = damagedPictureText(m_strSourceName);
     SetPicture(source.image);
     m_picture.m_rect = { 0, 0, m_image.width(), m_image.height() };
+    // The first size notification may have come while the picture was on its way: the
+    // picture takes its first place now, as it would have then.
+    if (m_bSized)
+        m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+    ApplyPendingZoom();
+    UpdateNotice();
+    update();
+    UpdateCursor(mapFromGlobal(QCursor::pos()));
+    Q_EMIT pictureArrived();
+}
+
+void CHuesetView::UpdateNotice()
+{
+    QStringList problems;
+    if (!m_strTargetProblem.isEmpty())
+        problems << m_strTargetProblem;
+    if (!m_strSourceProblem.isEmpty())
+        problems << m_strSourceProblem;
     m_strProblem = problems.join(QLatin1Char('\n'));
+    if (m_bLoading)
+        problems << pictureLoadingText(m_strSourceName);
+    m_strNotice = problems.join(QLatin1Char('\n'));
+    // Screen readers say the notice, which is otherwise only painted.
+    if (accessibleDescription() != m_strNotice)
+        setAccessibleDescription(m_strNotice);
+}
+
+void CHuesetView::ApplyPendingZoom()
+{
+    if (!m_nPendingZoom || g_bFirstSize || !m_placement.hasPicture())
+        return;
+    m_placement.Zoom(*m_nPendingZoom, m_picture.m_rect);
+    m_nPendingZoom.reset();
 }
 
 void CHuesetView::SetPicture(const QImage& picture)
@@ -124,6 +189,11 @@ void CHuesetView::OnViewTransform(int type)
 
 void CHuesetView::OnViewZoom(int percent)
 {
+    // The zoom box already shows the choice; the picture follows it when it arrives.
+    if (m_bLoading) {
+        m_nPendingZoom = percent;
+        return;
+    }
     m_placement.Zoom(percent, m_picture.m_rect);
     update();
 }
@@ -131,7 +201,9 @@ void CHuesetView::OnViewZoom(int percent)
 void CHuesetView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_bSized = true;
     m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+    ApplyPendingZoom();
 }
 
 void CHuesetView::paintEvent(QPaintEvent*)
@@ -151,8 +223,10 @@ void CHuesetView::paintEvent(QPaintEvent*)
     if (screen.image)
         painter.drawImage(screen.topLeft, *screen.image);
 
-    PaintProblem(painter);
-    m_crop.DrawFrame(painter);
+    PaintNotice(painter);
+    // Until the target's size is known the frame has no shape to show.
+    if (m_bTargetSettled)
+        m_crop.DrawFrame(painter);
 
     if (draggingPicture) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -160,27 +234,35 @@ void CHuesetView::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(toQRect(m_picture.m_rect).adjusted(0, 0, -1, -1));
     }
+
+    if (screen.image && !m_bPicturePainted) {
+        m_bPicturePainted = true;
+        if (m_onFirstPicturePaint)
+            m_onFirstPicturePaint();
+    }
 }
 
-void CHuesetView::PaintProblem(QPainter& painter)
+void CHuesetView::PaintNotice(QPainter& painter)
 {
-    if (m_strProblem.isEmpty())
+    if (m_strNotice.isEmpty())
         return;
     painter.save();
     QFont font = painter.font();
     font.setPointSizeF(font.pointSizeF() * 1.2);
     painter.setFont(font);
     const QRect area = rect().adjusted(20, 20, -20, -20);
+    const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
     if (m_image.isNull()) {
-        painter.setPen(QColor(160, 0, 0));
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_strProblem);
+        // Opening is quiet grey; a reason why nothing can be shown is red.
+        painter.setPen(m_strProblem.isEmpty() ? QColor(110, 110, 110) : QColor(160, 0, 0));
+        painter.drawText(area, Qt::AlignCenter | flags, m_strNotice);
     } else {
         // The picture is shown, so the notice goes into a strip along the bottom.
         const QRect text
-            = painter.boundingRect(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_strProblem);
+            = painter.boundingRect(area, Qt::AlignHCenter | Qt::AlignBottom | flags, m_strNotice);
         painter.fillRect(text.adjusted(-8, -4, 8, 4), QColor(160, 0, 0));
         painter.setPen(Qt::white);
-        painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, m_strProblem);
+        painter.drawText(text, Qt::AlignCenter | flags, m_strNotice);
     }
     painter.restore();
 }
@@ -194,7 +276,7 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
         EndDrag();
         return;
     }
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || !m_bTargetSettled)
         return;
     const PressTarget target = pressTarget(m_crop, m_picture, point);
     if (!target.tracker)
@@ -231,6 +313,10 @@ void CHuesetView::EndDrag()
 
 void CHuesetView::UpdateCursor(QPoint point)
 {
+    if (!m_bTargetSettled) {
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
     const CursorChoice choice = viewCursor(m_crop, m_picture, point);
     if (!choice.handled)
         setCursor(Qt::ArrowCursor);
@@ -251,6 +337,10 @@ void CHuesetView::keyPressEvent(QKeyEvent* event)
         m_drag.keyPress(event->key());
         if (!m_drag.active())
             EndDrag();
+        return;
+    }
+    if (!m_bTargetSettled) {
+        QWidget::keyPressEvent(event);
         return;
     }
     switch (event->key()) {
@@ -285,6 +375,10 @@ void CHuesetView::focusOutEvent(QFocusEvent* event)
 
 bool CHuesetView::CanProduceResult()
 {
+    if (m_bLoading) {
+        m_showProblem(pictureStillLoadingText(m_strSourceName));
+        return false;
+    }
     if (m_image.isNull()) {
         QString why = QStringLiteral("没有可用的源图片，无法生成结果。");
         if (!m_strProblem.isEmpty())
@@ -335,6 +429,13 @@ void CHuesetView::OnViewPreview()
 
 bool CHuesetView::SaveResult()
 {
+    // Saving takes Qt's form of the name, which holds only names in the system's encoding;
+    // another name would be written beside the target instead of over it.
+    if (QFile::encodeName(m_strTargetPath) != m_loading->targetPath()) {
+        m_showProblem(QStringLiteral("要替换的图片“%1”的文件名含有无法识别的字符，不能写入，原图片保持不变。")
+                          .arg(m_strTargetName));
+        return false;
+    }
     const SaveOutcome outcome = saveResult(m_bmpResult, m_strTargetPath);
     if (!outcome.ok)
         m_showProblem(outcome.message);

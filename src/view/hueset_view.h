@@ -9,8 +9,14 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace hueset {
+
+class PictureLoading;
+struct SourcePicture;
+struct TargetSize;
 
 // The target's aspect ratio (width / height) that the frames keep while resized; 1.0
 // until the target has been measured.
@@ -19,12 +25,22 @@ extern float g_fTargetAspect;
 extern bool g_bFirstSize;
 
 // The picture view: shows the source picture with the colour adjustments and the crop
-// frame, flips, turns and zooms it, and produces and saves the result.
+// frame, flips, turns and zooms it, and produces and saves the result. The pictures come
+// from a loading stage that runs on its own: until the source arrives the view says that it
+// is opening it, and the panel's requests are kept, ignored or explained.
 class CHuesetView : public QWidget {
     Q_OBJECT
 public:
+    // Shows what the loading stage delivers; tells it on destruction that nobody listens.
+    explicit CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* parent = nullptr);
+    // Opens the pictures at these paths itself.
     CHuesetView(const QString& targetPath, const QString& sourcePath, QWidget* parent = nullptr);
+    ~CHuesetView() override;
 
+    // The source picture has not arrived yet.
+    bool isLoading() const { return m_bLoading; }
+    // The target's size has been read, or has failed to be.
+    bool isTargetSettled() const { return m_bTargetSettled; }
     const QImage& picture() const { return m_image; }
     QSize targetSize() const { return { m_nTargetWidth, m_nTargetHeight }; }
     const CCropTracker& cropFrame() const { return m_crop; }
@@ -34,11 +50,16 @@ public:
     const QImage& lastResult() const { return m_bmpResult; }
     // Why the source or the target could not be used; empty when both are fine.
     const QString& loadProblem() const { return m_strProblem; }
+    // What the view says over the picture (opening, damaged, cannot open and why); also its
+    // accessible description.
+    const QString& notice() const { return m_strNotice; }
 
     // How the view talks to the user; tests replace them to run without modal windows.
     std::function<void(const QString& message)> m_showProblem;
     std::function<void(const QImage& result)> m_showPreview;
     std::function<bool()> m_askUseDefault;
+    // Called once, after the first paint that shows the picture.
+    std::function<void()> m_onFirstPicturePaint;
 
 public Q_SLOTS:
     void OnColorChange(const hueset::ColourValues& values);
@@ -51,6 +72,8 @@ public Q_SLOTS:
     void OnFilePrint();
 
 Q_SIGNALS:
+    // The source picture (or the reason why there is none) has arrived and is shown.
+    void pictureArrived();
     // The editing is over (a saved OK, an accepted default, Cancel): the main window closes.
     void closeRequested();
 
@@ -67,7 +90,11 @@ protected:
 private:
     enum class ResultArea { CropFrame, WholePicture };
 
-    void LoadPictures();
+    void OnTargetRead(const TargetSize& target);
+    void OnSourceLoaded(const SourcePicture& source);
+    void UpdateNotice();
+    // A zoom asked for while the picture was on its way, once the picture has its first place.
+    void ApplyPendingZoom();
     // The picture and the size the placement works with change together.
     void SetPicture(const QImage& picture);
     // Renders m_bmpResult at the target's size; false, with the user told why, when no
@@ -77,10 +104,20 @@ private:
     bool SaveResult();
     void EndDrag();
     void UpdateCursor(QPoint point);
-    void PaintProblem(QPainter& painter);
+    void PaintNotice(QPainter& painter);
 
-    QString m_strTargetPath;
-    QString m_strSourcePath;
+    std::shared_ptr<PictureLoading> m_loading;
+    QString m_strTargetPath; // for saving, in Qt's form of the file name
+    QString m_strTargetName; // the file names as given, for messages
+    QString m_strSourceName;
+    bool m_bTargetSettled = false;
+    bool m_bLoading = true;
+    bool m_bSized = false;
+    bool m_bPicturePainted = false;
+    std::optional<int> m_nPendingZoom;
+    QString m_strTargetProblem;
+    QString m_strSourceProblem;
+    QString m_strNotice;
     int m_nTargetWidth = 0;
     int m_nTargetHeight = 0;
     QImage m_image;

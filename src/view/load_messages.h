@@ -16,4 +16,10 @@ QString loadFailureText(const LoadFailure& failure, PictureRole role, const QStr
 // The notice over a picture that was read only in part.
 QString damagedPictureText(const QString& shownName);
 
+// The quiet notice while the source picture is being opened.
+QString pictureLoadingText(const QString& shownName);
+
+// Why a result cannot be made yet: the source picture is still being opened.
+QString pictureStillLoadingText(const QString& shownName);
+
 } // namespace hueset

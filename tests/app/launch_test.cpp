@@ -7,17 +7,18 @@ namespace {
 
 struct LaunchCase {
     const char* name;
-    QString commandText;
+    std::string commandText;
     std::optional<LaunchValues> expected;
 };
 
-LaunchValues values(const char* target, const char* source, int hostMode)
+LaunchValues values(std::string target, std::string source, int hostMode)
 {
-    return { QString::fromUtf8(target), QString::fromUtf8(source), hostMode };
+    return { std::move(target), std::move(source), hostMode };
 }
 
 TEST(ParseLaunch, SplitsAtTheFirstMarkerAndRestoresTheDriveColon)
 {
+    const std::string longFolder = "/" + std::string(4100, 'd');
     const LaunchCase cases[] = {
         { "drive letter paths", R"(C:\a.jpgmrqe_falcoD\b.jpg)", values(R"(C:\a.jpg)", R"(D:\b.jpg)", 1) },
         { "second marker in capitals", R"(C:\Work\Export\p12.jpgKPW_BORVEXD\Photos\beach 01.jpg)",
@@ -45,6 +46,16 @@ TEST(ParseLaunch, SplitsAtTheFirstMarkerAndRestoresTheDriveColon)
             values("t.jpg", "p:hotos/b.jpg", 1) },
         { "non-ASCII paths", "/书/export/页.jpgmrqe_falco/照片/海.jpg",
             values("/书/export/页.jpg", "/照片/海.jpg", 1) },
+        { "the colon goes after a whole multi-byte character", "t.jpgmrqe_falco照片/b.jpg",
+            values("t.jpg", "照:片/b.jpg", 1) },
+        { "a malformed lead byte counts as one character", "t.jpgmrqe_falco\xe7x/b.jpg",
+            values("t.jpg", "\xe7:x/b.jpg", 1) },
+        { "names that are not UTF-8 stay byte for byte", "/a/caf\xe9.jpgmrqe_falco/b/\xff\xfe.png",
+            values("/a/caf\xe9.jpg", "/b/\xff\xfe.png", 1) },
+        { "only ASCII letters fold: the Kelvin sign is no k", "/t.jpg\u212Apw_borvex/s.jpg", std::nullopt },
+        { "paths longer than the system's path limit stay whole",
+            longFolder + "/t.jpgmrqe_falco" + longFolder + "/s.jpg",
+            values(longFolder + "/t.jpg", longFolder + "/s.jpg", 1) },
         { "empty text", "", std::nullopt },
         { "no marker", R"(C:\a.jpg D:\b.jpg)", std::nullopt },
         { "marker cut short", R"(C:\a.jpgmrqe_falcD\b.jpg)", std::nullopt },
@@ -54,23 +65,31 @@ TEST(ParseLaunch, SplitsAtTheFirstMarkerAndRestoresTheDriveColon)
         SCOPED_TRACE(c.name);
         const std::optional<LaunchValues> got = parseLaunch(c.commandText);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
-        if (!got)
-            continue;
-        EXPECT_EQ(got->targetPath.toStdString(), c.expected->targetPath.toStdString());
-        EXPECT_EQ(got->sourcePath.toStdString(), c.expected->sourcePath.toStdString());
-        EXPECT_EQ(got->hostMode, c.expected->hostMode);
+        if (got) {
+            EXPECT_EQ(*got, *c.expected);
+        }
     }
+}
+
+TEST(ParseLaunch, WorksOnWideTextTheSameWay)
+{
+    using WideValues = BasicLaunchValues<std::wstring>;
+    EXPECT_EQ(parseLaunch(std::wstring(LR"(C:\书\a.jpgKPW_borvexD\b.jpg)")),
+        (WideValues { LR"(C:\书\a.jpg)", LR"(D:\b.jpg)", 0 }));
+    EXPECT_EQ(parseLaunch(std::wstring(L"t.jpgmrqe_falco")), (WideValues { L"t.jpg", L":", 1 }));
+    EXPECT_EQ(parseLaunch(std::wstring(L"t.jpg mrqe_falc")), std::nullopt);
 }
 
 TEST(CommandTextFromArguments, JoinsWithSingleBlanksSoPathsSplitByTheShellComeBack)
 {
-    EXPECT_EQ(commandTextFromArguments({}), QString());
-    EXPECT_EQ(commandTextFromArguments({ "a" }), QStringLiteral("a"));
-    EXPECT_EQ(commandTextFromArguments({ "", "x", "" }), QStringLiteral(" x "));
+    using Args = std::vector<std::string>;
+    EXPECT_EQ(commandTextFromArguments(Args {}), "");
+    EXPECT_EQ(commandTextFromArguments(Args { "a" }), "a");
+    EXPECT_EQ(commandTextFromArguments(Args { "", "x", "" }), " x ");
 
     // An unquoted launch of paths with blanks reaches us as several arguments.
     const std::optional<LaunchValues> got
-        = parseLaunch(commandTextFromArguments({ "/my", "pics/a.jpgmrqe_falco/new", "pics/b.jpg" }));
+        = parseLaunch(commandTextFromArguments(Args { "/my", "pics/a.jpgmrqe_falco/new", "pics/b.jpg" }));
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, values("/my pics/a.jpg", "/new pics/b.jpg", 1));
 }

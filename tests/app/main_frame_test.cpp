@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 #include "panel/slider_bar.h"
+#include "view/held_source.h"
+#include "view/hueset_view.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -91,6 +93,31 @@ TEST_F(MainFrameTest, EveryWayOfClosingTellsTheHostExactlyOnce)
     }
 }
 
+TEST_F(MainFrameTest, ClosingWhileThePictureIsStillOpeningClosesAtOnceAndAbandonsIt)
+{
+    HeldSource held; // a decode that would not end by itself
+    auto loading = std::make_shared<PictureLoading>("t.jpg", "s.jpg", held.readers());
+    FakeNotifier fake;
+    {
+        CMainFrame f(new CHuesetView(loading), new QWidget, fake, notification);
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.started.load(); }, 10000));
+
+        f.windowHandle()->close();
+        // Closed and the host told while the decode still runs: nobody waited for it.
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(held.stopped);
+        EXPECT_EQ(fake.sent.size(), 1u);
+        f.close();
+    }
+    // The view went with the frame and gave the decode up.
+    EXPECT_TRUE(loading->waitFinished(std::chrono::seconds(10)));
+    EXPECT_TRUE(held.stopped);
+    ASSERT_EQ(fake.sent.size(), 1u);
+    EXPECT_EQ(fake.sent.front(), notification);
+}
+
 TEST_F(MainFrameTest, UndoKeysAreTakenByTheFrameAndChangeNothing)
 {
     frame.show();
@@ -113,7 +140,7 @@ TEST(MainFrameFocus, TheViewHasTheKeyboardAtStart)
     FakeNotifier notifier;
     auto* view = new KeyRecorder;
     view->setFocusPolicy(Qt::StrongFocus);
-    CMainFrame frame { view, new CSliderBar, notifier, { QStringLiteral("Borvex  "), 1 } };
+    CMainFrame frame { view, new CSliderBar, notifier, { "Borvex  ", 1 } };
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
@@ -128,7 +155,7 @@ TEST(MainFrameUndo, UndoKeysChangeNothingInTheZoomEditEither)
 {
     FakeNotifier notifier;
     auto* panel = new CSliderBar;
-    CMainFrame frame { new KeyRecorder, panel, notifier, { QStringLiteral("Borvex  "), 1 } };
+    CMainFrame frame { new KeyRecorder, panel, notifier, { "Borvex  ", 1 } };
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));

@@ -1,7 +1,8 @@
 #include "app/panel_wiring.h"
-
 #include "panel/slider_bar.h"
+#include "view/held_source.h"
 #include "view/hueset_view.h"
+#include "view/wait_for_picture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ protected:
         view = std::make_unique<CHuesetView>(dir.filePath("t.png"), dir.filePath("s.png"));
         view->resize(400, 300);
         connectPanelToView(panel, *view);
+        ASSERT_TRUE(waitForPicture(*view));
     }
 
     QRgb screenPixel(QPoint at) { return view->grab().toImage().pixel(at); }
@@ -137,6 +139,7 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
     view->resize(400, 300);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(waitForPicture(*view));
     QImage preview;
     view->m_showPreview = [&preview](const QImage& result) { preview = result; };
     connectPanelToView(panel, *view);
@@ -198,6 +201,36 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
         EXPECT_LE(d.mean, 1.0);
         EXPECT_EQ(preview.pixel(0, 0), qRgb(255, 255, 255)) << "the white beyond the picture stays white";
     }
+}
+
+TEST(PanelWhileLoading, WorksAtOnceAndThePictureArrivesWithItsSettings)
+{
+    HeldSource held;
+    CHuesetView view(std::make_shared<PictureLoading>("t.png", "s.png", held.readers()));
+    QStringList problems;
+    view.m_showProblem = [&](const QString& message) { problems << message; };
+    CSliderBar panel;
+    connectPanelToView(panel, view);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    auto* saturation = panel.findChild<QSlider*>(QStringLiteral("slider1005"));
+    saturation->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(saturation->value(), saturation->minimum());
+    panel.SetZoom(50);
+    panel.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    EXPECT_EQ(problems, QStringList { QStringLiteral("图片“s.png”还在打开，请稍候。") });
+
+    QImage red(200, 150, QImage::Format_RGB32);
+    red.fill(qRgb(220, 30, 40));
+    held.release(red);
+    ASSERT_TRUE(waitForPicture(view));
+    EXPECT_EQ(view.placement().m_fScale, 0.5f);
+    const QRgb shown = view.grab().toImage().pixel(
+        view.pictureFrame().m_rect.left + 20, view.pictureFrame().m_rect.top + 20);
+    EXPECT_NEAR(qRed(shown), qGreen(shown), 1);
+    EXPECT_NEAR(qGreen(shown), qBlue(shown), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "view/hueset_view.h"
+#include "view/wait_for_picture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -49,6 +50,7 @@ protected:
         view->resize(client);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(waitForPicture(*view));
         return view;
     }
 };
@@ -57,6 +59,7 @@ TEST_F(ViewTest, TargetSizeSetsTheCropFrameAndAspect)
 {
     auto view = std::make_unique<CHuesetView>(
         writePicture(path("t.png"), 800, 600), writePicture(path("s.png"), 1024, 768));
+    ASSERT_TRUE(waitForPicture(*view));
     EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 805, 605 }));
     EXPECT_EQ(view->cropFrame().m_strLabel, QStringLiteral("800X600"));
     EXPECT_EQ(g_fTargetAspect, 1.3333334f);

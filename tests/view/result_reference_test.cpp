@@ -1,4 +1,5 @@
 #include "view/hueset_view.h"
+#include "view/wait_for_picture.h"
 
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -161,6 +162,7 @@ TEST(ResultReference, CropMatchesAnIndependentResampleAtBestFitAndAt200Percent)
         view.resize(1000, 700);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(waitForPicture(view));
         view.OnViewZoom(c.zoom);
         ASSERT_EQ(view.pictureFrame().m_rect, c.picture);
         // The frame starts at (5, 5); the arrow keys bring it to (105, 55).
