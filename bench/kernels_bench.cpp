@@ -1,5 +1,6 @@
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
+#include "imaging/kernel_runtime.h"
 #include "imaging/resample.h"
 
 #include <benchmark/benchmark.h>
@@ -33,14 +34,14 @@ void BM_ColourPass1600x1000(benchmark::State& state)
     const QImage picture = noisePicture(1600, 1000);
     const ColourParams params = toColourParams(buildColourSettings(
         { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 }));
-    setColourSimdEnabled(state.range(0) != 0);
-    state.SetLabel(colourKernelPath());
+    setSimdKernelsEnabled(state.range(0) != 0);
+    state.SetLabel(kernelPath());
     QImage out;
     for (auto _ : state) {
         applyColour(picture, out, params);
         benchmark::DoNotOptimize(out.constBits());
     }
-    setColourSimdEnabled(true);
+    setSimdKernelsEnabled(true);
     state.SetItemsProcessed(state.iterations() * picture.width() * picture.height());
 }
 BENCHMARK(BM_ColourPass1600x1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -49,13 +50,13 @@ BENCHMARK(BM_ColourPass1600x1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 void BM_ResampleWhole6000x4000To1600x1067(benchmark::State& state)
 {
     const QImage& picture = photo24Mpx();
-    setResampleSimdEnabled(state.range(0) != 0);
-    state.SetLabel(resampleKernelPath());
+    setSimdKernelsEnabled(state.range(0) != 0);
+    state.SetLabel(kernelPath());
     for (auto _ : state) {
         QImage out = resampleBox(picture, QRectF(0, 0, 6000, 4000), QSize(1600, 1067));
         benchmark::DoNotOptimize(out.constBits());
     }
-    setResampleSimdEnabled(true);
+    setSimdKernelsEnabled(true);
 }
 BENCHMARK(BM_ResampleWhole6000x4000To1600x1067)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -63,13 +64,13 @@ BENCHMARK(BM_ResampleWhole6000x4000To1600x1067)->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_ResampleVisible1600x1000At50Percent(benchmark::State& state)
 {
     const QImage& picture = photo24Mpx();
-    setResampleSimdEnabled(state.range(0) != 0);
-    state.SetLabel(resampleKernelPath());
+    setSimdKernelsEnabled(state.range(0) != 0);
+    state.SetLabel(kernelPath());
     for (auto _ : state) {
         QImage out = resampleBox(picture, QRectF(1400.5, 1000.25, 3200, 2000), QSize(1600, 1000));
         benchmark::DoNotOptimize(out.constBits());
     }
-    setResampleSimdEnabled(true);
+    setSimdKernelsEnabled(true);
 }
 BENCHMARK(BM_ResampleVisible1600x1000At50Percent)
     ->Arg(0)

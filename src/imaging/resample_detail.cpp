@@ -74,6 +74,13 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
         axis.spread[k] = axis.weights[k / 4];
     if (axis.sourceEnd <= axis.sourceBegin)
         axis.sourceBegin = axis.sourceEnd = 0;
+    // Centres advance monotonically, so the pixels inside the picture are one run.
+    const auto inside = [&](int o) { return axis.count[static_cast<size_t>(o)] > 0; };
+    while (axis.insideBegin < outCount && !inside(axis.insideBegin))
+        ++axis.insideBegin;
+    axis.insideEnd = axis.insideBegin;
+    while (axis.insideEnd < outCount && inside(axis.insideEnd))
+        ++axis.insideEnd;
     return axis;
 }
 

@@ -19,6 +19,8 @@ struct AxisWeights {
     int stride = 0;
     int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd)
     int sourceEnd = 0;
+    int insideBegin = 0; // the destination pixels inside the picture: [insideBegin, insideEnd)
+    int insideEnd = 0;
 
     int firstOf(int o) const { return first[static_cast<std::size_t>(o)]; }
     int tapsOf(int o) const { return count[static_cast<std::size_t>(o)]; }
@@ -51,5 +53,10 @@ void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, cons
 // picture come out white.
 void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
 void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
+
+// The horizontal pass stopped before rounding, for a colour pass to finish: the B, G, R, A sums
+// of the destination pixels [axis.insideBegin, axis.insideEnd), four floats each from levels on.
+void resampleAcrossLevelsScalar(const AxisWeights& axis, const float* column, float* levels);
+void resampleAcrossLevelsSimd(const AxisWeights& axis, const float* column, float* levels);
 
 } // namespace hueset

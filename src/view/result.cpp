@@ -28,8 +28,7 @@ QImage renderCrop(const QImage& picture, const Rect& crop, const Rect& pictureRe
     const SourceBox box = mapCropToPicture(crop, pictureRect, picture.width(), picture.height());
     if (box.width <= 0 || box.height <= 0)
         return whiteResult(target);
-    const QImage scaled = resampleBox(picture, QRectF(box.x, box.y, box.width, box.height), target);
-    return applyColour(scaled, colour);
+    return resampleBox(picture, QRectF(box.x, box.y, box.width, box.height), target, colour);
 }
 
 QImage renderWhole(const QImage& picture, const QSize& target, const ColourParams& colour)
@@ -38,8 +37,7 @@ QImage renderWhole(const QImage& picture, const QSize& target, const ColourParam
         return {};
     if (picture.isNull())
         return whiteResult(target);
-    const QImage scaled = resampleBox(picture, QRectF(QPointF(0, 0), QSizeF(picture.size())), target);
-    return applyColour(scaled, colour);
+    return resampleBox(picture, QRectF(QPointF(0, 0), QSizeF(picture.size())), target, colour);
 }
 
 void paintFittedToPage(QPainter& painter, const QRect& page, const QImage& result)

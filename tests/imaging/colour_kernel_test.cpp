@@ -1,6 +1,7 @@
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
 #include "imaging/colour_kernel_rows.h"
+#include "imaging/kernel_runtime.h"
 #include "random_picture.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ int channelOf(std::uint32_t pixel, int j)
 }
 
 struct SimdSwitchGuard {
-    ~SimdSwitchGuard() { setColourSimdEnabled(true); }
+    ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
 
 TEST(ColourKernelTest, IdentityGivesPictureBackOnEveryPath)
@@ -76,9 +77,9 @@ TEST(ColourKernelTest, IdentityGivesPictureBackOnEveryPath)
     SimdSwitchGuard guard;
     const QImage picture = randomPicture(131, 37, 7);
     for (bool simd : { true, false }) {
-        setColourSimdEnabled(simd);
-        EXPECT_EQ(applyColour(picture, ColourParams {}), picture) << colourKernelPath();
-        EXPECT_EQ(applyColour(picture, paramsFor({})), picture) << "built defaults, " << colourKernelPath();
+        setSimdKernelsEnabled(simd);
+        EXPECT_EQ(applyColour(picture, ColourParams {}), picture) << kernelPath();
+        EXPECT_EQ(applyColour(picture, paramsFor({})), picture) << "built defaults, " << kernelPath();
     }
 }
 
@@ -88,7 +89,7 @@ TEST(ColourKernelTest, WithinOneStepOfExactMaths)
     const QImage picture = randomPicture(97, 61, 11);
     for (const auto& [name, params] : parameterTable()) {
         for (bool simd : { true, false }) {
-            setColourSimdEnabled(simd);
+            setSimdKernelsEnabled(simd);
             const QImage out = applyColour(picture, params);
             ASSERT_EQ(out.size(), picture.size());
             for (int y = 0; y < picture.height(); ++y) {
@@ -102,7 +103,7 @@ TEST(ColourKernelTest, WithinOneStepOfExactMaths)
                         // neighbour is right.
                         const bool nearTie = std::abs(exact - std::floor(exact) - 0.5) < 0.05;
                         ASSERT_LE(std::abs(channelOf(got, j) - exact), nearTie ? 0.55 : 0.5)
-                            << name << " on " << colourKernelPath() << ", channel " << j << " at " << x << ","
+                            << name << " on " << kernelPath() << ", channel " << j << " at " << x << ","
                             << y;
                     }
                 }
@@ -162,7 +163,7 @@ TEST(ColourKernelTest, SimdMatchesScalarOnEveryLengthWithoutStrayWrites)
                     for (int j = 0; j < 3; ++j)
                         ASSERT_LE(std::abs(channelOf(simd[n], j) - channelOf(scalar[n], j)), 1)
                             << name << ": channel " << j << " at index " << n - misalign << " of " << length
-                            << " on " << colourKernelPath();
+                            << " on " << kernelPath();
                 }
             }
         }

@@ -1,4 +1,5 @@
 #include "imaging/resample.h"
+#include "imaging/kernel_runtime.h"
 #include "imaging/resample_detail.h"
 #include "random_picture.h"
 
@@ -111,14 +112,14 @@ const ResampleCase kCases[] = {
 };
 
 struct SimdSwitchGuard {
-    ~SimdSwitchGuard() { setResampleSimdEnabled(true); }
+    ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
 
 TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
 {
     SimdSwitchGuard guard;
     for (bool simd : { true, false }) {
-        setResampleSimdEnabled(simd);
+        setSimdKernelsEnabled(simd);
         unsigned seed = 1;
         for (const ResampleCase& c : kCases) {
             const QImage picture = randomPicture(c.picture.width(), c.picture.height(), seed++);
@@ -127,7 +128,7 @@ TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
             ASSERT_EQ(out.format(), QImage::Format_RGB32) << c.name;
             QPoint where;
             EXPECT_LE(worstDifference(out, referenceResample(picture, c.box, c.out), &where), 1)
-                << c.name << " on " << resampleKernelPath() << " at " << where.x() << "," << where.y();
+                << c.name << " on " << kernelPath() << " at " << where.x() << "," << where.y();
         }
     }
 }
@@ -164,7 +165,7 @@ TEST(ResampleTest, SimdDownMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                         continue;
                     }
                     ASSERT_NEAR(simd[n], scalar[n], 1e-3f) << "sample " << n << " of " << length << ", "
-                                                           << taps << " taps on " << resampleKernelPath();
+                                                           << taps << " taps on " << kernelPath();
                 }
             }
         }
@@ -211,7 +212,7 @@ TEST(ResampleTest, SimdAcrossMatchesScalarOnEveryWidthWithoutStrayReadsOrWrites)
                 ASSERT_EQ(simd[x] >> 24, 0xffu) << axis.name << " at " << x;
                 for (int shift : { 0, 8, 16 })
                     ASSERT_LE(std::abs(int((simd[x] >> shift) & 0xff) - int((scalar[x] >> shift) & 0xff)), 1)
-                        << axis.name << ": pixel " << x << " of " << width << " on " << resampleKernelPath();
+                        << axis.name << ": pixel " << x << " of " << width << " on " << kernelPath();
             }
         }
     }
