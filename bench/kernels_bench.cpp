@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace hueset {
 namespace {
@@ -75,6 +76,33 @@ void BM_ResampleVisible1600x1000At50Percent(benchmark::State& state)
 BENCHMARK(BM_ResampleVisible1600x1000At50Percent)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The result render: a crop of the 24-megapixel picture to the target's size, coloured, on
+// every core (threads 0) or on one. Every slider away from its default, gamma included.
+void BM_RenderCropColoured(benchmark::State& state)
+{
+    const QImage& picture = photo24Mpx();
+    const QSize target(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The crop keeps the target's shape at 2.5 (1920 wide) or 6 (800 wide) source pixels per pixel.
+    const double scale = target.width() == 1920 ? 2.5 : 6.0;
+    const QRectF crop(600.5, 650.25, target.width() * scale, target.height() * scale);
+    const ColourParams params = toColourParams(buildColourSettings(
+        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 }));
+    setKernelThreadLimit(static_cast<int>(state.range(2)));
+    state.SetLabel(std::string(kernelPath()) + ", " + std::to_string(kernelThreads()) + " threads");
+    for (auto _ : state) {
+        QImage out = resampleBox(picture, crop, target, params);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+    setKernelThreadLimit(0);
+}
+BENCHMARK(BM_RenderCropColoured)
+    ->Args({ 1920, 1080, 0 })
+    ->Args({ 1920, 1080, 1 })
+    ->Args({ 800, 600, 0 })
+    ->Args({ 800, 600, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
