@@ -15,7 +15,6 @@ struct AxisWeights {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<float> weights;
-    std::vector<float> spread;
     int stride = 0;
     int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd)
     int sourceEnd = 0;
@@ -29,14 +28,12 @@ struct AxisWeights {
     {
         return weights.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride);
     }
-    const float* spreadOf(int o) const
-    {
-        return spread.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride) * 4;
-    }
 };
 
 // Zero pixels the horizontal pass may read past the last source pixel of a row.
 constexpr int kColumnPadding = 4;
+// Zero weights after the last pixel's: the widest vector there is.
+constexpr int kWeightPadding = 64;
 
 double catmullRom(double x);
 AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount);
