@@ -29,7 +29,8 @@ std::atomic<int> g_threadLimit { 0 };
 
 int coreCount()
 {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
 }
 
 struct Job {
