@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "app/panel_wiring.h"
 #include "app/platform.h"
+#include "imaging/kernel_runtime.h"
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
 #include "view/picture_loading.h"
@@ -116,6 +117,7 @@ int runApplication(int argc, char** argv)
     char* qtArgv[] = { argc > 0 ? argv[0] : fallbackName, nullptr };
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
+    configureKernelsFromEnvironment();
     // Standard buttons read 确定, 取消, 是, 否 like the rest of the interface.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,18 +1,13 @@
 #include "imaging/colour_kernel.h"
 
 #include "imaging/colour_kernel_rows.h"
-#include "imaging/resample_parallel.h"
+#include "imaging/kernel_runtime.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 
 namespace hueset {
-
-// Silent unless asked for: QT_LOGGING_RULES="hueset.imaging.colour.debug=true".
-Q_LOGGING_CATEGORY(lcColourKernel, "hueset.imaging.colour", QtInfoMsg)
 
 namespace {
 
@@ -24,10 +19,14 @@ int lowestOctave(float gamma)
     return static_cast<int>(std::clamp(low, -126.0, 7.0));
 }
 
-std::atomic<bool>& simdSwitch()
+bool usableGamma(float gamma)
 {
-    static std::atomic<bool> enabled { qEnvironmentVariableIntValue("HUESET_SCALAR_KERNELS") == 0 };
-    return enabled;
+    return std::isfinite(gamma) && gamma > 0.0f;
+}
+
+std::uint32_t fixedLevel(double level)
+{
+    return static_cast<std::uint32_t>(std::clamp(std::lround(level / kGammaUnit), 0L, 65535L));
 }
 
 inline float clampChannel(float x)
@@ -41,16 +40,43 @@ inline float applyGamma(const PreparedColour& colour, float x)
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
     const std::int32_t cell = std::max(static_cast<std::int32_t>(bits >> 16) - colour.gammaBase, 0);
     const float frac = static_cast<float>(bits & 0xffffu) * (1.0f / 65536.0f);
-    const float lo = colour.gammaTable[static_cast<size_t>(cell)];
-    const float hi = colour.gammaTable[static_cast<size_t>(cell) + 1];
-    return lo + frac * (hi - lo);
+    const std::uint32_t ends = colour.gammaCells[static_cast<size_t>(cell)];
+    const float lo = static_cast<float>(ends & 0xffffu) * kGammaUnit;
+    const float hi = static_cast<float>(ends >> 16) * kGammaUnit;
+    return frac * (hi - lo) + lo;
+}
+
+inline std::uint32_t colourPixel(const PreparedColour& colour, float r, float g, float b)
+{
+    const auto& k = colour.coeff;
+    std::uint32_t out = 0xff000000u;
+    for (int j = 0; j < 3; ++j) {
+        // Same grouping as the SIMD form, so the two agree but for rare rounding ties.
+        float x = clampChannel(r * k[0][j] + (g * k[1][j] + (b * k[2][j] + colour.offset[j])));
+        if (colour.gamma)
+            x = applyGamma(colour, x);
+        out |= static_cast<std::uint32_t>(x + 0.5f) << (16 - 8 * j);
+    }
+    return out;
 }
 
 } // namespace
 
+bool isIdentityColour(const ColourParams& params)
+{
+    // Only the red, green and blue outputs reach an opaque result; alpha's row is an offset.
+    const ColourParams identity;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (params.m[i][j] != identity.m[i][j])
+                return false;
+    return !usableGamma(params.gamma) || params.gamma == 1.0f;
+}
+
 PreparedColour prepareColour(const ColourParams& params)
 {
     PreparedColour colour;
+    colour.identity = isIdentityColour(params);
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i)
             colour.coeff[i][j] = params.m[i][j];
@@ -58,57 +84,39 @@ PreparedColour prepareColour(const ColourParams& params)
         colour.offset[j] = static_cast<float>(255.0 * (static_cast<double>(params.m[3][j]) + params.m[4][j]));
     }
     const float gamma = params.gamma;
-    colour.gamma = std::isfinite(gamma) && gamma > 0.0f && gamma != 1.0f;
+    colour.gamma = usableGamma(gamma) && gamma != 1.0f;
     if (!colour.gamma)
         return colour;
 
     const int octave = lowestOctave(gamma);
     colour.gammaBase = (octave + 127) << 7;
     const std::int32_t cells = (8 - octave) * 128;
-    colour.gammaTable.resize(static_cast<size_t>(cells) + 1);
-    for (std::int32_t cell = 0; cell <= cells; ++cell) {
+    const auto levelAt = [&](std::int32_t cell) {
         const auto bits = static_cast<std::uint32_t>(colour.gammaBase + cell) << 16;
         const double x = static_cast<double>(std::bit_cast<float>(bits));
-        colour.gammaTable[static_cast<size_t>(cell)]
-            = static_cast<float>(255.0 * std::pow(x / 255.0, static_cast<double>(gamma)));
-    }
+        return fixedLevel(255.0 * std::pow(x / 255.0, static_cast<double>(gamma)));
+    };
+    colour.gammaCells.resize(static_cast<size_t>(cells));
+    for (std::int32_t cell = 0; cell < cells; ++cell)
+        colour.gammaCells[static_cast<size_t>(cell)] = levelAt(cell) | levelAt(cell + 1) << 16;
     return colour;
 }
 
 void colourRowScalar(
     const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)
 {
-    const auto& k = colour.coeff;
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint32_t pixel = src[n];
-        const float r = static_cast<float>((pixel >> 16) & 0xffu);
-        const float g = static_cast<float>((pixel >> 8) & 0xffu);
-        const float b = static_cast<float>(pixel & 0xffu);
-        std::uint32_t out = 0xff000000u;
-        for (int j = 0; j < 3; ++j) {
-            // Same grouping as the SIMD form, so the two agree but for rare rounding ties.
-            float x = clampChannel(r * k[0][j] + (g * k[1][j] + (b * k[2][j] + colour.offset[j])));
-            if (colour.gamma)
-                x = applyGamma(colour, x);
-            out |= static_cast<std::uint32_t>(x + 0.5f) << (16 - 8 * j);
-        }
-        dst[n] = out;
+        dst[n] = colourPixel(colour, static_cast<float>((pixel >> 16) & 0xffu),
+            static_cast<float>((pixel >> 8) & 0xffu), static_cast<float>(pixel & 0xffu));
     }
 }
 
-void setColourSimdEnabled(bool enabled)
+void colourFloatRowScalar(
+    const PreparedColour& colour, const float* bgrx, std::uint32_t* dst, std::size_t count)
 {
-    simdSwitch().store(enabled);
-}
-
-bool colourSimdEnabled()
-{
-    return simdSwitch().load();
-}
-
-const char* colourKernelPath()
-{
-    return colourSimdEnabled() ? simdKernelTarget() : "scalar";
+    for (std::size_t n = 0; n < count; ++n, bgrx += 4)
+        dst[n] = colourPixel(colour, bgrx[2], bgrx[1], bgrx[0]);
 }
 
 void applyColour(const QImage& src, QImage& dst, const ColourParams& params)
@@ -126,17 +134,13 @@ void applyColour(const QImage& src, QImage& dst, const ColourParams& params)
         return;
 
     const PreparedColour colour = prepareColour(params);
-    const bool simd = colourSimdEnabled();
-    static std::atomic_flag logged;
-    if (!logged.test_and_set())
-        qCDebug(lcColourKernel) << "colour kernel path:" << colourKernelPath();
-
+    const bool simd = simdKernelsEnabled();
     const auto width = static_cast<std::size_t>(input.width());
     uchar* const outBits = dst.bits(); // detaches here, before the threads start
     const uchar* const inBits = input.constBits();
     const qsizetype inStride = input.bytesPerLine();
     const qsizetype outStride = dst.bytesPerLine();
-    forEachRowBand(input.height(), input.width() * 8, [&](int first, int end) {
+    forEachRowChunk(input.height(), input.width() * 8, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const auto* in = reinterpret_cast<const std::uint32_t*>(inBits + y * inStride);
             auto* out = reinterpret_cast<std::uint32_t*>(outBits + y * outStride);

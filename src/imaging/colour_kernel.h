@@ -21,12 +21,7 @@ struct ColourParams {
 void applyColour(const QImage& src, QImage& dst, const ColourParams& params);
 QImage applyColour(const QImage& src, const ColourParams& params);
 
-// Turns the SIMD form off (or back on) for the whole process; the environment variable
-// HUESET_SCALAR_KERNELS=1 turns it off at start. The scalar form is the reference; the two
-// agree but for rare rounding ties, where they may differ by one step.
-void setColourSimdEnabled(bool enabled);
-bool colourSimdEnabled();
-// The path applyColour takes now: "scalar" or the name of the SIMD target.
-const char* colourKernelPath();
+// True when the parameters leave every pixel as it is.
+bool isIdentityColour(const ColourParams& params);
 
 } // namespace hueset

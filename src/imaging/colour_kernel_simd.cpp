@@ -30,9 +30,28 @@ HWY_INLINE VF channel(DF df, VF r, VF g, VF b, const PreparedColour& colour, int
     const auto cell = hn::Max(hn::Sub(hn::ShiftRight<16>(bits), hn::Set(di, colour.gammaBase)), hn::Zero(di));
     const VF frac
         = hn::Mul(hn::ConvertTo(df, hn::And(bits, hn::Set(di, 0xffff))), hn::Set(df, 1.0f / 65536.0f));
-    const VF lo = hn::GatherIndex(df, colour.gammaTable.data(), cell);
-    const VF hi = hn::GatherIndex(df, colour.gammaTable.data() + 1, cell);
+    const auto ends = hn::GatherIndex(di, reinterpret_cast<const std::int32_t*>(colour.gammaCells.data()), cell);
+    const auto unit = hn::Set(df, kGammaUnit);
+    const VF lo = hn::Mul(hn::ConvertTo(df, hn::And(ends, hn::Set(di, 0xffff))), unit);
+    const hn::RebindToUnsigned<DF> du;
+    const auto high = hn::BitCast(di, hn::ShiftRight<16>(hn::BitCast(du, ends)));
+    const VF hi = hn::Mul(hn::ConvertTo(df, high), unit);
     return hn::MulAdd(frac, hn::Sub(hi, lo), lo);
+}
+
+template <class DU, class VF>
+HWY_INLINE hn::Vec<DU> colourLevels(DU du, VF r, VF g, VF b, const PreparedColour& colour)
+{
+    const hn::RebindToSigned<DU> di;
+    const hn::RebindToFloat<DU> df;
+    const auto half = hn::Set(df, 0.5f);
+    auto out = hn::Set(du, 0xff000000u);
+    for (int j = 0; j < 3; ++j) {
+        const auto level = hn::BitCast(du, hn::ConvertTo(di, hn::Add(channel(df, r, g, b, colour, j), half)));
+        const int shift = 16 - 8 * j;
+        out = hn::Or(out, hn::ShiftLeftSame(level, shift));
+    }
+    return out;
 }
 
 template <class DU>
@@ -42,17 +61,16 @@ HWY_INLINE hn::Vec<DU> colourVector(DU du, hn::Vec<DU> pixels, const PreparedCol
     const hn::RebindToFloat<DU> df;
     const auto mask = hn::Set(du, 0xffu);
     const auto toFloat = [&](hn::Vec<DU> v) { return hn::ConvertTo(df, hn::BitCast(di, hn::And(v, mask))); };
-    const auto r = toFloat(hn::ShiftRight<16>(pixels));
-    const auto g = toFloat(hn::ShiftRight<8>(pixels));
-    const auto b = toFloat(pixels);
-    const auto half = hn::Set(df, 0.5f);
-    auto out = hn::Set(du, 0xff000000u);
-    for (int j = 0; j < 3; ++j) {
-        const auto level = hn::BitCast(du, hn::ConvertTo(di, hn::Add(channel(df, r, g, b, colour, j), half)));
-        const int shift = 16 - 8 * j;
-        out = hn::Or(out, hn::ShiftLeftSame(level, shift));
-    }
-    return out;
+    return colourLevels(du, toFloat(hn::ShiftRight<16>(pixels)), toFloat(hn::ShiftRight<8>(pixels)), toFloat(pixels), colour);
+}
+
+template <class DU>
+HWY_INLINE hn::Vec<DU> colourFloatVector(DU du, const float* bgrx, const PreparedColour& colour)
+{
+    const hn::RebindToFloat<DU> df;
+    hn::Vec<decltype(df)> b, g, r, unused;
+    hn::LoadInterleaved4(df, bgrx, b, g, r, unused);
+    return colourLevels(du, r, g, b, colour);
 }
 
 } // namespace
@@ -74,6 +92,23 @@ void ColourRow(const PreparedColour& colour, const std::uint32_t* src, std::uint
     std::copy(buffer, buffer + rest, dst + n);
 }
 
+void ColourFloatRow(const PreparedColour& colour, const float* bgrx, std::uint32_t* dst, std::size_t count)
+{
+    const hn::ScalableTag<std::uint32_t> du;
+    const std::size_t lanes = hn::Lanes(du);
+    std::size_t n = 0;
+    for (; n + lanes <= count; n += lanes)
+        hn::StoreU(colourFloatVector(du, bgrx + 4 * n, colour), du, dst + n);
+    if (n == count)
+        return;
+    HWY_ALIGN float buffer[4 * HWY_MAX_BYTES / sizeof(float)] = {};
+    HWY_ALIGN std::uint32_t levels[HWY_MAX_BYTES / sizeof(std::uint32_t)];
+    const std::size_t rest = count - n;
+    std::copy(bgrx + 4 * n, bgrx + 4 * count, buffer);
+    hn::Store(colourFloatVector(du, buffer, colour), du, levels);
+    std::copy(levels, levels + rest, dst + n);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace hueset
 HWY_AFTER_NAMESPACE();
@@ -82,6 +117,13 @@ HWY_AFTER_NAMESPACE();
 namespace hueset {
 
 HWY_EXPORT(ColourRow);
+HWY_EXPORT(ColourFloatRow);
+
+void colourFloatRowSimd(
+    const PreparedColour& colour, const float* bgrx, std::uint32_t* dst, std::size_t count)
+{
+    HWY_DYNAMIC_DISPATCH(ColourFloatRow)(colour, bgrx, dst, count);
+}
 
 void colourRowSimd(
     const PreparedColour& colour, const std::uint32_t* src, std::uint32_t* dst, std::size_t count)

@@ -31,7 +31,7 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
     const double support = 2.0 * filterScale;
     const int taps = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0));
     axis.stride = (taps + 3) / 4 * 4;
-    axis.weights.assign(outs * static_cast<size_t>(axis.stride), 0.0f);
+    axis.weights.assign(outs * static_cast<size_t>(axis.stride) + kWeightPadding, 0.0f);
     std::vector<double> folded(static_cast<size_t>(axis.stride));
     axis.sourceBegin = sourceCount;
     axis.sourceEnd = 0;
@@ -69,11 +69,15 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
         axis.sourceBegin = std::min(axis.sourceBegin, first + begin);
         axis.sourceEnd = std::max(axis.sourceEnd, first + end);
     }
-    axis.spread.resize(axis.weights.size() * 4);
-    for (size_t k = 0; k < axis.spread.size(); ++k)
-        axis.spread[k] = axis.weights[k / 4];
     if (axis.sourceEnd <= axis.sourceBegin)
         axis.sourceBegin = axis.sourceEnd = 0;
+    // Centres advance monotonically, so the pixels inside the picture are one run.
+    const auto inside = [&](int o) { return axis.count[static_cast<size_t>(o)] > 0; };
+    while (axis.insideBegin < outCount && !inside(axis.insideBegin))
+        ++axis.insideBegin;
+    axis.insideEnd = axis.insideBegin;
+    while (axis.insideEnd < outCount && inside(axis.insideEnd))
+        ++axis.insideEnd;
     return axis;
 }
 

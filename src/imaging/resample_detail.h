@@ -15,10 +15,11 @@ struct AxisWeights {
     std::vector<int> first;
     std::vector<int> count;
     std::vector<float> weights;
-    std::vector<float> spread;
     int stride = 0;
     int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd)
     int sourceEnd = 0;
+    int insideBegin = 0; // the destination pixels inside the picture: [insideBegin, insideEnd)
+    int insideEnd = 0;
 
     int firstOf(int o) const { return first[static_cast<std::size_t>(o)]; }
     int tapsOf(int o) const { return count[static_cast<std::size_t>(o)]; }
@@ -27,14 +28,12 @@ struct AxisWeights {
     {
         return weights.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride);
     }
-    const float* spreadOf(int o) const
-    {
-        return spread.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride) * 4;
-    }
 };
 
 // Zero pixels the horizontal pass may read past the last source pixel of a row.
 constexpr int kColumnPadding = 4;
+// Zero weights after the last pixel's: the widest vector there is.
+constexpr int kWeightPadding = 64;
 
 double catmullRom(double x);
 AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount);
@@ -51,5 +50,10 @@ void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, cons
 // picture come out white.
 void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
 void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
+
+// The horizontal pass stopped before rounding, for a colour pass to finish: the B, G, R, A sums
+// of the destination pixels [axis.insideBegin, axis.insideEnd), four floats each from levels on.
+void resampleAcrossLevelsScalar(const AxisWeights& axis, const float* column, float* levels);
+void resampleAcrossLevelsSimd(const AxisWeights& axis, const float* column, float* levels);
 
 } // namespace hueset

@@ -2,7 +2,6 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "imaging/resample_simd.cpp"
 #include "imaging/resample_detail.h"
-#include "imaging/resample_parallel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,6 +83,37 @@ void ResampleDown(const unsigned char* firstRow, std::ptrdiff_t stride, const fl
     std::copy(sums, sums + rest, column + c);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Lane i of a vector takes tap i / 4: each weight serves the four channels of its pixel.
+template <class DF> HWY_INLINE auto tapOfLane(DF df)
+{
+    HWY_ALIGN std::int32_t taps[HWY_MAX_BYTES / sizeof(float)];
+    for (std::size_t i = 0; i < hn::Lanes(df); ++i)
+        taps[i] = static_cast<std::int32_t>(i / 4);
+    return hn::SetTableIndices(df, taps);
+}
+
+// The B, G, R, A sums of destination pixel x, in four lanes.
+template <class DF, class TapLanes>
+HWY_INLINE hn::Vec<hn::FixedTag<float, 4>> sumPixel(
+    DF df, const TapLanes& tapLanes, const AxisWeights& axis, const float* column, int x)
+{
+    // A vector holds whole pixels: a quarter of its lanes is the number of taps it covers.
+    const int tapsPerVector = static_cast<int>(hn::Lanes(df) / 4);
+    const float* weights = axis.weightsOf(x);
+    const float* in = column + static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin) * 4;
+    // Weights past the pixel's taps are zero, and both the weights and the column are padded,
+    // so whole vectors are safe.
+    const int taps = axis.tapsOf(x);
+    auto acc = hn::Zero(df);
+    for (int t = 0; t < taps; t += tapsPerVector) {
+        const auto spread = hn::TableLookupLanes(hn::LoadU(df, weights + t), tapLanes);
+        acc = hn::MulAdd(spread, hn::LoadU(df, in + 4 * t), acc);
+    }
+    return sumBlocks(df, acc);
+}
+#endif
+
 void ResampleAcross(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
 {
 #if HWY_TARGET == HWY_SCALAR
@@ -93,21 +123,13 @@ void ResampleAcross(const AxisWeights& axis, const float* column, std::uint32_t*
     const hn::FixedTag<float, 4> d4;
     const hn::RebindToSigned<decltype(d4)> di4;
     const hn::Rebind<std::uint8_t, decltype(d4)> d8;
-    // A vector holds whole pixels: a quarter of its lanes is the number of taps it covers.
-    const int tapsPerVector = static_cast<int>(hn::Lanes(df) / 4);
+    const auto tapLanes = tapOfLane(df);
     for (int x = 0; x < width; ++x) {
         if (!axis.inside(x)) {
             out[x] = 0xffffffffu;
             continue;
         }
-        const float* weights = axis.spreadOf(x);
-        const float* in = column + static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin) * 4;
-        // Weights past the pixel's taps are zero and the column is padded, so whole vectors are safe.
-        const int taps = axis.tapsOf(x);
-        auto acc = hn::Zero(df);
-        for (int t = 0; t < taps; t += tapsPerVector)
-            acc = hn::MulAdd(hn::LoadU(df, weights + 4 * t), hn::LoadU(df, in + 4 * t), acc);
-        auto levels = hn::Min(hn::Max(sumBlocks(df, acc), hn::Zero(d4)), hn::Set(d4, 255.0f));
+        auto levels = hn::Min(hn::Max(sumPixel(df, tapLanes, axis, column, x), hn::Zero(d4)), hn::Set(d4, 255.0f));
         levels = hn::Add(levels, hn::Set(d4, 0.5f));
         std::uint32_t pixel = 0;
         hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di4, levels)), d8, reinterpret_cast<std::uint8_t*>(&pixel));
@@ -116,9 +138,17 @@ void ResampleAcross(const AxisWeights& axis, const float* column, std::uint32_t*
 #endif
 }
 
-const char* ResampleTargetName()
+void ResampleAcrossLevels(const AxisWeights& axis, const float* column, float* levels)
 {
-    return hwy::TargetName(HWY_TARGET);
+#if HWY_TARGET == HWY_SCALAR
+    resampleAcrossLevelsScalar(axis, column, levels);
+#else
+    const hn::ScalableTag<float> df;
+    const hn::FixedTag<float, 4> d4;
+    const auto tapLanes = tapOfLane(df);
+    for (int x = axis.insideBegin; x < axis.insideEnd; ++x, levels += 4)
+        hn::StoreU(sumPixel(df, tapLanes, axis, column, x), d4, levels);
+#endif
 }
 
 } // namespace HWY_NAMESPACE
@@ -130,7 +160,7 @@ namespace hueset {
 
 HWY_EXPORT(ResampleDown);
 HWY_EXPORT(ResampleAcross);
-HWY_EXPORT(ResampleTargetName);
+HWY_EXPORT(ResampleAcrossLevels);
 
 void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
     float* column, std::size_t samples)
@@ -143,9 +173,9 @@ void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint3
     HWY_DYNAMIC_DISPATCH(ResampleAcross)(axis, column, out, width);
 }
 
-const char* simdKernelTarget()
+void resampleAcrossLevelsSimd(const AxisWeights& axis, const float* column, float* levels)
 {
-    return HWY_DYNAMIC_DISPATCH(ResampleTargetName)();
+    HWY_DYNAMIC_DISPATCH(ResampleAcrossLevels)(axis, column, levels);
 }
 
 } // namespace hueset

@@ -1,28 +1,93 @@
 #include "imaging/transform.h"
 
 #include "imaging/working_picture.h"
+#include "imaging/kernel_runtime.h"
 
-#include <QTransform>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace hueset {
+
+namespace {
+
+// A quarter turn reads the source across its rows: square tiles of this many pixels keep the
+// rows a tile reads (64 x 256 bytes) in the first-level cache while it is written.
+constexpr int kTile = 64;
+
+struct Pixels {
+    const uchar* bits;
+    qsizetype stride;
+    const std::uint32_t* row(int y) const { return reinterpret_cast<const std::uint32_t*>(bits + y * stride); }
+};
+
+struct Rows {
+    uchar* bits;
+    qsizetype stride;
+    int width;
+    int height;
+    std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(bits + y * stride); }
+};
+
+// Destination rows [first, end) of a quarter turn: destination (x, y) is source (sourceX(y),
+// sourceY(x)), with one of the two reversed.
+void turnRows(const Pixels& src, const Rows& out, bool clockwise, int first, int end)
+{
+    const int width = out.width; // the source's height
+    const int sourceWidth = out.height;
+    for (int x0 = 0; x0 < width; x0 += kTile) {
+        const int x1 = std::min(width, x0 + kTile);
+        for (int y = first; y < end; ++y) {
+            std::uint32_t* dst = out.row(y);
+            if (clockwise) {
+                // (i, j) goes to (H - 1 - j, i): row y holds source column y, bottom row first.
+                for (int x = x0; x < x1; ++x)
+                    dst[x] = src.row(width - 1 - x)[y];
+            } else {
+                // (i, j) goes to (j, W - 1 - i): row y holds source column W - 1 - y, top row first.
+                const int column = sourceWidth - 1 - y;
+                for (int x = x0; x < x1; ++x)
+                    dst[x] = src.row(x)[column];
+            }
+        }
+    }
+}
+
+} // namespace
 
 QImage transformPicture(const QImage& picture, int type)
 {
     if (type < RotateClockwise || type > FlipHorizontally || picture.isNull())
         return picture;
     const QImage working = toWorkingFormat(picture);
-    // Qt turns a transform that is exactly a quarter turn into a pixel rotation and
-    // mirrors by copying rows and pixels, so none of these resample.
-    switch (type) {
-    case RotateClockwise:
-        return working.transformed(QTransform().rotate(90));
-    case RotateCounterClockwise:
-        return working.transformed(QTransform().rotate(-90));
-    case FlipVertically:
-        return working.mirrored(false, true);
-    default:
-        return working.mirrored(true, false);
+    const bool turns = type == RotateClockwise || type == RotateCounterClockwise;
+    QImage out(turns ? working.size().transposed() : working.size(), QImage::Format_RGB32);
+    if (out.isNull() || working.isNull())
+        return picture; // no memory for the turned copy: the picture stays as it was
+    const Pixels src { working.constBits(), working.bytesPerLine() };
+    // Taken once, before the threads share the pixels.
+    const Rows dst { out.bits(), out.bytesPerLine(), out.width(), out.height() };
+    const int width = dst.width;
+    const int height = dst.height;
+
+    if (turns) {
+        const int bands = (height + kTile - 1) / kTile;
+        forEachRowChunk(bands, static_cast<std::int64_t>(kTile) * width, [&](int first, int end) {
+            turnRows(src, dst, type == RotateClockwise, first * kTile, std::min(height, end * kTile));
+        });
+        return out;
     }
+    forEachRowChunk(height, width, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            if (type == FlipVertically) {
+                std::memcpy(dst.row(y), src.row(height - 1 - y), static_cast<std::size_t>(width) * 4);
+            } else {
+                const std::uint32_t* row = src.row(y);
+                std::reverse_copy(row, row + width, dst.row(y));
+            }
+        }
+    });
+    return out;
 }
 
 } // namespace hueset

@@ -1,5 +1,6 @@
 #include "view/display_cache.h"
 
+#include "imaging/half_size.h"
 #include "imaging/resample.h"
 
 #include <cstring>
@@ -36,7 +37,23 @@ DisplayCache::Screen DisplayCache::render(
 
     if (m_scaled.isNull() || picture.cacheKey() != m_pictureKey || !(pictureRect == m_pictureRect)
         || visible != m_visible) {
-        m_scaled = resampleBox(picture, pictureBoxFor(visible, pictureRect, picture.size()), visible.size());
+        const QRectF box = pictureBoxFor(visible, pictureRect, picture.size());
+        // Three picture pixels or more per screen pixel: the half-size level has all the detail
+        // the screen can show.
+        constexpr double kHalfSizeFrom = 3.0;
+        if (picture.width() >= kHalfSizeFrom * r.width() && picture.height() >= kHalfSizeFrom * r.height()) {
+            if (m_half.isNull() || m_halfKey != picture.cacheKey()) {
+                m_half = halfSize(picture);
+                m_halfKey = picture.cacheKey();
+                ++m_nHalfSizeBuilds;
+            }
+            const QRectF halfBox(box.x() / 2, box.y() / 2, box.width() / 2, box.height() / 2);
+            m_scaled = resampleBox(m_half, halfBox, visible.size());
+        } else {
+            if (m_halfKey != picture.cacheKey())
+                m_half = QImage(); // a level of a picture no longer shown
+            m_scaled = resampleBox(picture, box, visible.size());
+        }
         m_pictureKey = picture.cacheKey();
         m_pictureRect = pictureRect;
         m_visible = visible;

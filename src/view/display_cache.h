@@ -13,6 +13,9 @@ namespace hueset {
 // rectangle or the visible region changes; the coloured stage (the scaled pixels through
 // the colour kernel) only when the scaled stage or the colour changes. A crop-frame drag
 // therefore repaints without resampling, and a slider move recolours screen-sized pixels.
+// Where the screen shows the picture at a third of its size or less, the scaled stage shrinks
+// from the picture's half-size level, made once per picture, so a zoom change reads a quarter
+// of the pixels; the result always shrinks from the picture itself.
 class DisplayCache {
 public:
     struct Screen {
@@ -25,6 +28,7 @@ public:
 
     int scaledBuilds() const { return m_nScaledBuilds; }
     int colouredBuilds() const { return m_nColouredBuilds; }
+    int halfSizeBuilds() const { return m_nHalfSizeBuilds; }
 
 private:
     qint64 m_pictureKey = 0;
@@ -34,7 +38,10 @@ private:
     bool m_bColouredValid = false;
     ColourParams m_colour;
     QImage m_coloured;
+    qint64 m_halfKey = 0;
+    QImage m_half;
     int m_nScaledBuilds = 0;
+    int m_nHalfSizeBuilds = 0;
     int m_nColouredBuilds = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
 #include "imaging/colour_kernel_rows.h"
+#include "imaging/kernel_runtime.h"
 #include "random_picture.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ int channelOf(std::uint32_t pixel, int j)
 }
 
 struct SimdSwitchGuard {
-    ~SimdSwitchGuard() { setColourSimdEnabled(true); }
+    ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
 
 TEST(ColourKernelTest, IdentityGivesPictureBackOnEveryPath)
@@ -76,9 +77,9 @@ TEST(ColourKernelTest, IdentityGivesPictureBackOnEveryPath)
     SimdSwitchGuard guard;
     const QImage picture = randomPicture(131, 37, 7);
     for (bool simd : { true, false }) {
-        setColourSimdEnabled(simd);
-        EXPECT_EQ(applyColour(picture, ColourParams {}), picture) << colourKernelPath();
-        EXPECT_EQ(applyColour(picture, paramsFor({})), picture) << "built defaults, " << colourKernelPath();
+        setSimdKernelsEnabled(simd);
+        EXPECT_EQ(applyColour(picture, ColourParams {}), picture) << kernelPath();
+        EXPECT_EQ(applyColour(picture, paramsFor({})), picture) << "built defaults, " << kernelPath();
     }
 }
 
@@ -88,7 +89,7 @@ TEST(ColourKernelTest, WithinOneStepOfExactMaths)
     const QImage picture = randomPicture(97, 61, 11);
     for (const auto& [name, params] : parameterTable()) {
         for (bool simd : { true, false }) {
-            setColourSimdEnabled(simd);
+            setSimdKernelsEnabled(simd);
             const QImage out = applyColour(picture, params);
             ASSERT_EQ(out.size(), picture.size());
             for (int y = 0; y < picture.height(); ++y) {
@@ -102,7 +103,7 @@ TEST(ColourKernelTest, WithinOneStepOfExactMaths)
                         // neighbour is right.
                         const bool nearTie = std::abs(exact - std::floor(exact) - 0.5) < 0.05;
                         ASSERT_LE(std::abs(channelOf(got, j) - exact), nearTie ? 0.55 : 0.5)
-                            << name << " on " << colourKernelPath() << ", channel " << j << " at " << x << ","
+                            << name << " on " << kernelPath() << ", channel " << j << " at " << x << ","
                             << y;
                     }
                 }
@@ -162,7 +163,54 @@ TEST(ColourKernelTest, SimdMatchesScalarOnEveryLengthWithoutStrayWrites)
                     for (int j = 0; j < 3; ++j)
                         ASSERT_LE(std::abs(channelOf(simd[n], j) - channelOf(scalar[n], j)), 1)
                             << name << ": channel " << j << " at index " << n - misalign << " of " << length
-                            << " on " << colourKernelPath();
+                            << " on " << kernelPath();
+                }
+            }
+        }
+    }
+}
+
+TEST(ColourKernelTest, SimdFromUnroundedLevelsMatchesScalarOnEveryLengthWithoutStrayWrites)
+{
+    constexpr std::uint32_t kSentinel = 0x5a5a5a5au;
+    constexpr std::size_t kGuard = 16;
+    std::mt19937 random(4321);
+    // Levels a little outside 0..255, as a resampler's overshoot leaves them.
+    std::uniform_real_distribution<float> level(-30.0f, 285.0f);
+    for (const auto& [name, params] : parameterTable()) {
+        const PreparedColour colour = prepareColour(params);
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (std::size_t misalign = 0; misalign < 3; ++misalign) {
+                // Exactly as long as the pass may read, so a read past it shows under the address sanitizer.
+                std::vector<float> levels((misalign + length) * 4);
+                for (float& v : levels)
+                    v = level(random);
+                std::vector<std::uint32_t> scalar(misalign + length + kGuard, kSentinel);
+                std::vector<std::uint32_t> simd(misalign + length + kGuard, kSentinel);
+                const float* in = levels.data() + misalign * 4;
+                colourFloatRowScalar(colour, in, scalar.data() + misalign, length);
+                colourFloatRowSimd(colour, in, simd.data() + misalign, length);
+                for (std::size_t n = 0; n < simd.size(); ++n) {
+                    if (n < misalign || n >= misalign + length) {
+                        ASSERT_EQ(simd[n], kSentinel) << name << ": stray write at " << n << ", length " << length;
+                        continue;
+                    }
+                    ASSERT_EQ(simd[n] >> 24, 0xffu) << name << " index " << n;
+                    const float* bgrx = in + (n - misalign) * 4;
+                    for (int j = 0; j < 3; ++j) {
+                        ASSERT_LE(std::abs(channelOf(simd[n], j) - channelOf(scalar[n], j)), 1)
+                            << name << ": channel " << j << " at index " << n - misalign << " of " << length
+                            << " on " << kernelPath();
+                        // The scalar form is held to the exact maths like the 8-bit pass.
+                        double v = double(params.m[3][j]) + double(params.m[4][j]);
+                        for (int i = 0; i < 3; ++i)
+                            v += double(bgrx[2 - i]) / 255.0 * double(params.m[i][j]);
+                        v = std::clamp(v, 0.0, 1.0);
+                        const double exact = 255.0 * std::pow(v, double(params.gamma));
+                        const bool nearTie = std::abs(exact - std::floor(exact) - 0.5) < 0.05;
+                        ASSERT_LE(std::abs(channelOf(scalar[n], j) - exact), nearTie ? 0.55 : 0.5)
+                            << name << ": channel " << j << " at index " << n - misalign;
+                    }
                 }
             }
         }

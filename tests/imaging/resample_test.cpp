@@ -1,9 +1,11 @@
 #include "imaging/resample.h"
+#include "imaging/kernel_runtime.h"
 #include "imaging/resample_detail.h"
 #include "random_picture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
@@ -43,26 +45,33 @@ bool centreInside(double start, double length, int outCount, int size, int o)
     return centre >= 0.0 && centre < size;
 }
 
+// Unrounded red, green and blue of destination pixel (x, y); false where its centre lies outside.
+bool referenceLevels(const QImage& src, const QRectF& box, const QSize& outSize, int x, int y, double acc[3])
+{
+    if (!centreInside(box.x(), box.width(), outSize.width(), src.width(), x)
+        || !centreInside(box.y(), box.height(), outSize.height(), src.height(), y))
+        return false;
+    acc[0] = acc[1] = acc[2] = 0.0;
+    for (const auto& [sy, wy] : referenceTaps(box.y(), box.height(), outSize.height(), src.height(), y)) {
+        for (const auto& [sx, wx] : referenceTaps(box.x(), box.width(), outSize.width(), src.width(), x)) {
+            const QRgb p = src.pixel(sx, sy);
+            acc[0] += wy * wx * qRed(p);
+            acc[1] += wy * wx * qGreen(p);
+            acc[2] += wy * wx * qBlue(p);
+        }
+    }
+    return true;
+}
+
 QImage referenceResample(const QImage& src, const QRectF& box, const QSize& outSize)
 {
     QImage out(outSize, QImage::Format_RGB32);
     for (int y = 0; y < outSize.height(); ++y) {
         for (int x = 0; x < outSize.width(); ++x) {
-            if (!centreInside(box.x(), box.width(), outSize.width(), src.width(), x)
-                || !centreInside(box.y(), box.height(), outSize.height(), src.height(), y)) {
+            double acc[3];
+            if (!referenceLevels(src, box, outSize, x, y, acc)) {
                 out.setPixel(x, y, kWhite);
                 continue;
-            }
-            double acc[3] = {};
-            for (const auto& [sy, wy] :
-                referenceTaps(box.y(), box.height(), outSize.height(), src.height(), y)) {
-                for (const auto& [sx, wx] :
-                    referenceTaps(box.x(), box.width(), outSize.width(), src.width(), x)) {
-                    const QRgb p = src.pixel(sx, sy);
-                    acc[0] += wy * wx * qRed(p);
-                    acc[1] += wy * wx * qGreen(p);
-                    acc[2] += wy * wx * qBlue(p);
-                }
             }
             int level[3];
             for (int c = 0; c < 3; ++c)
@@ -111,14 +120,14 @@ const ResampleCase kCases[] = {
 };
 
 struct SimdSwitchGuard {
-    ~SimdSwitchGuard() { setResampleSimdEnabled(true); }
+    ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
 
 TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
 {
     SimdSwitchGuard guard;
     for (bool simd : { true, false }) {
-        setResampleSimdEnabled(simd);
+        setSimdKernelsEnabled(simd);
         unsigned seed = 1;
         for (const ResampleCase& c : kCases) {
             const QImage picture = randomPicture(c.picture.width(), c.picture.height(), seed++);
@@ -127,7 +136,50 @@ TEST(ResampleTest, WithinOneStepOfDoublePrecisionReference)
             ASSERT_EQ(out.format(), QImage::Format_RGB32) << c.name;
             QPoint where;
             EXPECT_LE(worstDifference(out, referenceResample(picture, c.box, c.out), &where), 1)
-                << c.name << " on " << resampleKernelPath() << " at " << where.x() << "," << where.y();
+                << c.name << " on " << kernelPath() << " at " << where.x() << "," << where.y();
+        }
+    }
+}
+
+TEST(ResampleTest, ColourInTheLastPassFollowsExactMathsAndLeavesTheWhiteAlone)
+{
+    SimdSwitchGuard guard;
+    ColourParams warm; // contrast, a red offset, a green-blue mix and a gamma
+    const float rows[5][5] = { { 1.2f, 0, 0, 0, 0 }, { 0, 0.9f, 0.2f, 0, 0 }, { 0, 0.1f, 0.8f, 0, 0 },
+        { 0, 0, 0, 1, 0 }, { 0.08f, -0.05f, 0, 0, 1 } };
+    std::memcpy(warm.m, rows, sizeof rows);
+    warm.gamma = 2.2f;
+    ColourParams dark; // would turn white grey if it reached the margin
+    dark.m[4][0] = dark.m[4][1] = dark.m[4][2] = -0.5f;
+    dark.gamma = 0.45f;
+    for (bool simd : { true, false }) {
+        setSimdKernelsEnabled(simd);
+        unsigned seed = 40;
+        for (const ColourParams& colour : { warm, dark }) {
+            for (const ResampleCase& c : kCases) {
+                const QImage picture = randomPicture(c.picture.width(), c.picture.height(), seed++);
+                const QImage out = resampleBox(picture, c.box, c.out, colour);
+                ASSERT_EQ(out.size(), c.out) << c.name;
+                for (int y = 0; y < c.out.height(); ++y) {
+                    for (int x = 0; x < c.out.width(); ++x) {
+                        const QRgb got = out.pixel(x, y);
+                        double acc[3];
+                        if (!referenceLevels(picture, c.box, c.out, x, y, acc)) {
+                            ASSERT_EQ(got, kWhite) << c.name << " outside at " << x << "," << y;
+                            continue;
+                        }
+                        const int channels[3] = { qRed(got), qGreen(got), qBlue(got) };
+                        for (int j = 0; j < 3; ++j) {
+                            double v = colour.m[3][j] + colour.m[4][j];
+                            for (int i = 0; i < 3; ++i)
+                                v += acc[i] / 255.0 * colour.m[i][j];
+                            const double exact = 255.0 * std::pow(std::clamp(v, 0.0, 1.0), double(colour.gamma));
+                            ASSERT_LE(std::abs(channels[j] - exact), 1.0)
+                                << c.name << " on " << kernelPath() << ", channel " << j << " at " << x << "," << y;
+                        }
+                    }
+                }
+            }
         }
     }
 }
@@ -164,7 +216,7 @@ TEST(ResampleTest, SimdDownMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                         continue;
                     }
                     ASSERT_NEAR(simd[n], scalar[n], 1e-3f) << "sample " << n << " of " << length << ", "
-                                                           << taps << " taps on " << resampleKernelPath();
+                                                           << taps << " taps on " << kernelPath();
                 }
             }
         }
@@ -211,7 +263,7 @@ TEST(ResampleTest, SimdAcrossMatchesScalarOnEveryWidthWithoutStrayReadsOrWrites)
                 ASSERT_EQ(simd[x] >> 24, 0xffu) << axis.name << " at " << x;
                 for (int shift : { 0, 8, 16 })
                     ASSERT_LE(std::abs(int((simd[x] >> shift) & 0xff) - int((scalar[x] >> shift) & 0xff)), 1)
-                        << axis.name << ": pixel " << x << " of " << width << " on " << resampleKernelPath();
+                        << axis.name << ": pixel " << x << " of " << width << " on " << kernelPath();
             }
         }
     }

@@ -47,8 +47,9 @@ TEST(TransformPicture, MovesTheTopLeftPixelOfA400By300Picture)
 
 TEST(TransformPicture, IsAnExactPermutation)
 {
-    // Odd sizes and sizes past a tile edge catch off-by-one rows and columns.
-    const QSize sizes[] = { { 1, 1 }, { 1, 7 }, { 9, 1 }, { 5, 3 }, { 70, 45 } };
+    // Odd sizes and sizes past one and several tile edges catch off-by-one rows and columns;
+    // the largest is split between threads.
+    const QSize sizes[] = { { 1, 1 }, { 1, 7 }, { 9, 1 }, { 5, 3 }, { 70, 45 }, { 300, 700 } };
     for (const QSize size : sizes) {
         const QImage picture
             = randomPicture(size.width(), size.height(), unsigned(size.width() * 100 + size.height()));

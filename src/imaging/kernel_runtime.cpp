@@ -1,0 +1,192 @@
+#include "imaging/kernel_runtime.h"
+
+#include "imaging/kernel_target.h"
+
+#include <QLoggingCategory>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace hueset {
+
+// Silent unless asked for: QT_LOGGING_RULES="hueset.imaging.kernels.debug=true".
+Q_LOGGING_CATEGORY(lcKernels, "hueset.imaging.kernels", QtInfoMsg)
+
+namespace {
+
+// Below this much work (in the callers' per-sample units) waking a thread costs more than it saves.
+constexpr std::int64_t kMinParallelWork = 1 << 17;
+// A chunk this large keeps the atomic counter out of the profile; many chunks per thread keep
+// the last one short, so no thread waits long for another.
+constexpr std::int64_t kMinChunkWork = 1 << 15;
+constexpr int kChunksPerThread = 16;
+
+std::atomic<bool> g_simdEnabled { true };
+std::atomic<int> g_threadLimit { 0 };
+
+int coreCount()
+{
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return cores;
+}
+
+struct Job {
+    const std::function<void(int, int)>* body = nullptr;
+    int rows = 0;
+    int chunkRows = 1;
+    int helpersWanted = 0;
+    int helpers = 0; // guarded by the pool's mutex
+    std::atomic<int> nextChunk { 0 };
+
+    void drain()
+    {
+        for (;;) {
+            const int first = nextChunk.fetch_add(1, std::memory_order_relaxed) * chunkRows;
+            if (first >= rows)
+                return;
+            (*body)(first, std::min(rows, first + chunkRows));
+        }
+    }
+};
+
+// The workers sleep between jobs. One job runs at a time; the thread that brings it works on it
+// too and does not return before every helper has left it, so a job can live on its stack.
+class KernelPool {
+public:
+    static KernelPool& instance()
+    {
+        static KernelPool pool;
+        return pool;
+    }
+
+    ~KernelPool()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    // False when another job holds the pool; the caller then runs the job alone.
+    bool tryRun(Job& job)
+    {
+        bool idle = false;
+        if (!m_submitting.compare_exchange_strong(idle, true, std::memory_order_acquire))
+            return false;
+        {
+            const std::lock_guard lock(m_mutex);
+            while (static_cast<int>(m_workers.size()) < job.helpersWanted)
+                m_workers.emplace_back([this] { workerLoop(); });
+            m_job = &job;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        job.drain();
+        {
+            std::unique_lock lock(m_mutex);
+            m_job = nullptr; // no late helper joins a job whose rows are all taken
+            m_done.wait(lock, [this] { return m_busy == 0; });
+        }
+        m_submitting.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    KernelPool() = default;
+
+    void workerLoop()
+    {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || (m_job != nullptr && m_generation != seen); });
+            if (m_stop)
+                return;
+            seen = m_generation;
+            Job* job = m_job;
+            if (job->helpers >= job->helpersWanted)
+                continue;
+            ++job->helpers;
+            ++m_busy;
+            lock.unlock();
+            job->drain();
+            lock.lock();
+            if (--m_busy == 0)
+                m_done.notify_all();
+        }
+    }
+
+    std::atomic<bool> m_submitting { false };
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_workers;
+    Job* m_job = nullptr;
+    std::uint64_t m_generation = 0;
+    int m_busy = 0;
+    bool m_stop = false;
+};
+
+} // namespace
+
+void forEachRowChunk(int rows, std::int64_t workPerRow, const std::function<void(int, int)>& body)
+{
+    if (rows <= 0)
+        return;
+    workPerRow = std::max<std::int64_t>(workPerRow, 1);
+    const int threads = kernelThreads();
+    if (threads == 1 || rows == 1 || rows * workPerRow < kMinParallelWork) {
+        body(0, rows);
+        return;
+    }
+    const std::int64_t byWork = (kMinChunkWork + workPerRow - 1) / workPerRow;
+    const std::int64_t bySpread = rows / (static_cast<std::int64_t>(threads) * kChunksPerThread);
+    Job job;
+    job.body = &body;
+    job.rows = rows;
+    job.chunkRows = static_cast<int>(std::clamp<std::int64_t>(std::max(byWork, bySpread), 1, rows));
+    const int chunks = (rows + job.chunkRows - 1) / job.chunkRows;
+    job.helpersWanted = std::min(threads, chunks) - 1;
+    if (job.helpersWanted < 1 || !KernelPool::instance().tryRun(job))
+        body(0, rows);
+}
+
+void setKernelThreadLimit(int threads)
+{
+    g_threadLimit.store(std::max(threads, 0));
+}
+
+int kernelThreads()
+{
+    const int limit = g_threadLimit.load();
+    return limit > 0 ? std::min(limit, coreCount()) : coreCount();
+}
+
+void setSimdKernelsEnabled(bool enabled)
+{
+    g_simdEnabled.store(enabled);
+}
+
+bool simdKernelsEnabled()
+{
+    return g_simdEnabled.load();
+}
+
+const char* kernelPath()
+{
+    return simdKernelsEnabled() ? simdKernelTarget() : "scalar";
+}
+
+void configureKernelsFromEnvironment()
+{
+    setSimdKernelsEnabled(qEnvironmentVariableIntValue("HUESET_SCALAR_KERNELS") == 0);
+    qCDebug(lcKernels) << "pixel kernels:" << kernelPath() << "on" << kernelThreads() << "threads";
+}
+
+} // namespace hueset
