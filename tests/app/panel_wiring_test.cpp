@@ -3,11 +3,13 @@
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace hueset {
@@ -80,6 +82,24 @@ TEST_F(PanelWiringTest, ButtonsAndZoomReachTheView)
     QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
     panel.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PanelWiringTest, ZoomBoxFollowsTheWheelAndStepsOnFromThere)
+{
+    view->grab(); // lays the picture out at (110, 85, 310, 235)
+    QSignalSpy requested(&panel, &CSliderBar::zoomRequested);
+    auto* box = panel.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+    QWheelEvent notch(QPointF(110, 85), QPointF(view->mapToGlobal(QPoint(110, 85))), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &notch);
+    EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
+    // Showing the view's own zoom asks the view for nothing.
+    EXPECT_EQ(requested.count(), 0);
+    EXPECT_EQ(view->pictureFrame().m_rect.left, 110);
+
+    panel.StepZoom(true);
+    EXPECT_EQ(box->currentText(), QStringLiteral("150%"));
+    EXPECT_EQ(view->placement().m_fScale, 1.5f);
 }
 
 } // namespace
