@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-release -j "$(nproc)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUESET_BUILD_BENCH=OFF
+# Only what the demo runs: the program and the stand-in host window, not the tests.
+cmake --build build-release -j "$(nproc)" --target hueset hueset_standin_host
 
 hueset=$PWD/build-release/hueset
 standin_host=$PWD/build-release/tests/e2e/hueset_standin_host
@@ -33,6 +34,8 @@ if [ -n "${DISPLAY:-}" ] && xprop -root -len 0 >/dev/null 2>&1; then
     exit 0
 fi
 
+# A full-HD screen, on which the sample shows whole at 100 % beside the panel.
+e2e_screen=1920x1080
 start_x
 start_host "Borvex  " host
 start_hueset "$launch"

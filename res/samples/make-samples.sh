@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the sample pictures for the demo: target.jpg (800x600), the picture on the page that is
-# being replaced, and source.jpg (1600x1200), a colourful landscape to edit. Random textures use
+# being replaced, and source.jpg (1280x960), a colourful landscape to edit, drawn at 1600x1200 and
+# reduced so that it shows whole at 100 % on a 1920x1080 screen beside the panel. Random textures use
 # fixed seeds, so every run draws the same pictures. Needs ImageMagick's convert.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,7 +31,7 @@ convert "$work/upper.png" \
     -fill '#ffffff' -draw 'circle 560,1100 560,1086' -draw 'circle 1100,1010 1100,998' \
     -fill '#5b3a1e' -draw 'rectangle 1430,860 1446,1000' \
     -fill '#1f5e2a' -draw 'circle 1438,840 1438,760' \
-    -background white -flatten -quality 90 -strip source.jpg
+    -background white -flatten -resize 1280x960 -quality 90 -strip source.jpg
 
 # Target: a muted placeholder photo of the page, in its 4:3 frame.
 convert -size 800x600 gradient:'#d8dde6'-'#8f9bb0' \

@@ -123,6 +123,9 @@ int runApplication(int argc, char** argv)
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
     QApplication::setWindowIcon(applicationIcon());
+    // The window's class and the desktop entry's name, whatever the program file is called.
+    QApplication::setApplicationName(QStringLiteral("hueset"));
+    QApplication::setDesktopFileName(QStringLiteral("hueset"));
 
     if (!launch)
         return showNotLaunchedByHost();

@@ -31,6 +31,9 @@ void connectPanelToView(CSliderBar& panel, CHuesetView& view)
         &panel, &CSliderBar::transformRequested, &view, &CHuesetView::OnViewTransform, Qt::DirectConnection);
     QObject::connect(
         &panel, &CSliderBar::zoomRequested, &view, &CHuesetView::OnViewZoom, Qt::DirectConnection);
+    // The view zooms by itself at the pointer; the zoom box follows so that its steps go on
+    // from there.
+    QObject::connect(&view, &CHuesetView::zoomTaken, &panel, &CSliderBar::ShowZoom, Qt::DirectConnection);
 }
 
 } // namespace hueset

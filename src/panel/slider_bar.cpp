@@ -213,6 +213,12 @@ void CSliderBar::SetZoom(int nPercent)
     Q_EMIT zoomRequested(nPercent);
 }
 
+void CSliderBar::ShowZoom(int nPercent)
+{
+    const QSignalBlocker blocker(m_pZoomBox);
+    m_pZoomBox->setEditText(ZoomText(nPercent));
+}
+
 void CSliderBar::StepZoom(bool bUp)
 {
     if (const std::optional<int> nPercent = NextZoomStep(LeadingInteger(m_pZoomBox->currentText()), bUp))

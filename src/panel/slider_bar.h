@@ -38,6 +38,8 @@ public:
     void SetZoom(int nPercent);
     // One zoom step from the zoom box's text; nothing at the end of the range.
     void StepZoom(bool bUp);
+    // Shows "n%" in the zoom box for a zoom the view took by itself; requests nothing.
+    void ShowZoom(int nPercent);
 
 public Q_SLOTS:
     // A click of the picture button bar by index: flips, turns and zoom steps.

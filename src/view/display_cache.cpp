@@ -25,8 +25,7 @@ QRectF pictureBoxFor(const QRect& area, const Rect& pictureRect, const QSize& pi
         (area.left() - r.left) * sx, (area.top() - r.top) * sy, area.width() * sx, area.height() * sy);
 }
 
-DisplayCache::Screen DisplayCache::render(
-    const QImage& picture, const Rect& pictureRect, const QRect& client, const ColourParams& colour)
+QRect DisplayCache::updateScaled(const QImage& picture, const Rect& pictureRect, const QRect& client)
 {
     const Rect r = pictureRect.normalized();
     const QRect visible = picture.isNull() || r.width() <= 0 || r.height() <= 0
@@ -60,6 +59,15 @@ DisplayCache::Screen DisplayCache::render(
         m_bColouredValid = false;
         ++m_nScaledBuilds;
     }
+    return visible;
+}
+
+DisplayCache::Screen DisplayCache::render(
+    const QImage& picture, const Rect& pictureRect, const QRect& client, const ColourParams& colour)
+{
+    const QRect visible = updateScaled(picture, pictureRect, client);
+    if (visible.isEmpty())
+        return {};
     if (!m_bColouredValid || !sameColour(colour, m_colour)) {
         applyColour(m_scaled, m_coloured, colour);
         m_colour = colour;
@@ -67,6 +75,15 @@ DisplayCache::Screen DisplayCache::render(
         ++m_nColouredBuilds;
     }
     return { &m_coloured, visible.topLeft() };
+}
+
+DisplayCache::Screen DisplayCache::renderUncoloured(
+    const QImage& picture, const Rect& pictureRect, const QRect& client)
+{
+    const QRect visible = updateScaled(picture, pictureRect, client);
+    if (visible.isEmpty())
+        return {};
+    return { &m_scaled, visible.topLeft() };
 }
 
 } // namespace hueset

@@ -25,12 +25,19 @@ public:
 
     Screen render(
         const QImage& picture, const Rect& pictureRect, const QRect& client, const ColourParams& colour);
+    // The scaled stage as it is, without the colour: the picture as it was opened, for a
+    // comparison. The coloured stage is kept, so going back costs nothing either.
+    Screen renderUncoloured(const QImage& picture, const Rect& pictureRect, const QRect& client);
 
     int scaledBuilds() const { return m_nScaledBuilds; }
     int colouredBuilds() const { return m_nColouredBuilds; }
     int halfSizeBuilds() const { return m_nHalfSizeBuilds; }
 
 private:
+    // Brings the scaled stage up to date; the visible part of the view, empty when nothing
+    // of the picture shows.
+    QRect updateScaled(const QImage& picture, const Rect& pictureRect, const QRect& client);
+
     qint64 m_pictureKey = 0;
     Rect m_pictureRect;
     QRect m_visible;

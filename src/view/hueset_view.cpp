@@ -8,6 +8,8 @@
 #include "view/load_messages.h"
 #include "view/picture_loading.h"
 #include "view/result.h"
+#include "view/thirds_guides.h"
+#include "view/upscale_warning.h"
 
 #include <QAction>
 #include <QFile>
@@ -212,7 +214,8 @@ void CHuesetView::paintEvent(QPaintEvent*)
     // While the picture itself is dragged it stays where it was; only its outline follows.
     const bool draggingPicture = m_drag.active() && m_drag.tracker() == &m_picture;
     const Rect& shown = draggingPicture ? m_pictureBeforeDrag : m_picture.m_rect;
-    const DisplayCache::Screen screen = m_cache.render(m_image, shown, rect(), m_colour);
+    const DisplayCache::Screen screen = m_bShowOriginal ? m_cache.renderUncoloured(m_image, shown, rect())
+                                                        : m_cache.render(m_image, shown, rect(), m_colour);
 
     // White around the picture; the picture's own pixels are drawn over, never erased.
     QRegion around(rect());
@@ -225,8 +228,12 @@ void CHuesetView::paintEvent(QPaintEvent*)
 
     PaintNotice(painter);
     // Until the target's size is known the frame has no shape to show.
-    if (m_bTargetSettled)
+    if (m_bTargetSettled) {
+        if (m_drag.active() && m_drag.tracker() == &m_crop)
+            drawThirdsGuides(painter, m_crop.m_rect);
         m_crop.DrawFrame(painter);
+        drawUpscaleWarning(painter, m_crop, upscaleWarning());
+    }
 
     if (draggingPicture) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -339,6 +346,12 @@ void CHuesetView::keyPressEvent(QKeyEvent* event)
             EndDrag();
         return;
     }
+    if (event->key() == kCompareKey) {
+        ShowOriginal(true);
+        return;
+    }
+    if (ZoomKeyPress(event))
+        return;
     if (!m_bTargetSettled) {
         QWidget::keyPressEvent(event);
         return;
@@ -370,6 +383,8 @@ void CHuesetView::focusOutEvent(QFocusEvent* event)
         m_drag.captureLost();
         EndDrag();
     }
+    // The key's release goes to whoever has the keyboard now.
+    ShowOriginal(false);
     QWidget::focusOutEvent(event);
 }
 

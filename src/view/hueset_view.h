@@ -5,6 +5,7 @@
 #include "view/display_cache.h"
 #include "view/placement.h"
 #include "view/tracker.h"
+#include "view/wheel_zoom.h"
 
 #include <QImage>
 #include <QWidget>
@@ -53,6 +54,12 @@ public:
     // What the view says over the picture (opening, damaged, cannot open and why); also its
     // accessible description.
     const QString& notice() const { return m_strNotice; }
+    // While this key is held the picture shows without the colour adjustments.
+    static constexpr int kCompareKey = Qt::Key_Backslash;
+    bool showingOriginal() const { return m_bShowOriginal; }
+    // The crop frame's tooltip and the warning under its label, for the frame as it stands.
+    QString cropToolTip() const;
+    QString upscaleWarning() const;
 
     // How the view talks to the user; tests replace them to run without modal windows.
     std::function<void(const QString& message)> m_showProblem;
@@ -76,6 +83,8 @@ Q_SIGNALS:
     void pictureArrived();
     // The editing is over (a saved OK, an accepted default, Cancel): the main window closes.
     void closeRequested();
+    // The view zoomed by itself (the wheel, the + and - keys) to this percentage.
+    void zoomTaken(int percent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +94,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -105,6 +117,9 @@ private:
     void EndDrag();
     void UpdateCursor(QPoint point);
     void PaintNotice(QPainter& painter);
+    bool ZoomKeyPress(QKeyEvent* event);
+    void ZoomStepAt(bool up, QPoint anchor);
+    void ShowOriginal(bool show);
 
     std::shared_ptr<PictureLoading> m_loading;
     QString m_strTargetPath; // for saving, in Qt's form of the file name
@@ -130,6 +145,8 @@ private:
     TrackDrag m_drag;
     Rect m_pictureBeforeDrag;
     QImage m_bmpResult;
+    bool m_bShowOriginal = false;
+    WheelSteps m_wheelSteps;
 };
 
 } // namespace hueset

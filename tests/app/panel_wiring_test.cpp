@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace hueset {
@@ -196,7 +198,9 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
         panel.findChild<QPushButton*>(QStringLiteral("previewButton"))->click();
         ASSERT_EQ(preview.size(), QSize(80, 60));
         const QImage screen = view->grab().toImage().copy(QRect(want, QSize(80, 60))).convertToFormat(QImage::Format_RGB32);
-        const Distance d = distance(preview, screen);
+        // The enlargement warning may cover the frame's top rows on screen; compare below it.
+        const QRect compared(0, 20, 80, 40);
+        const Distance d = distance(preview.copy(compared), screen.copy(compared));
         EXPECT_LE(d.max, 8);
         EXPECT_LE(d.mean, 1.0);
         EXPECT_EQ(preview.pixel(0, 0), qRgb(255, 255, 255)) << "the white beyond the picture stays white";
@@ -231,6 +235,24 @@ TEST(PanelWhileLoading, WorksAtOnceAndThePictureArrivesWithItsSettings)
         view.pictureFrame().m_rect.left + 20, view.pictureFrame().m_rect.top + 20);
     EXPECT_NEAR(qRed(shown), qGreen(shown), 1);
     EXPECT_NEAR(qGreen(shown), qBlue(shown), 1);
+}
+
+TEST_F(PanelWiringTest, ZoomBoxFollowsTheWheelAndStepsOnFromThere)
+{
+    view->grab(); // lays the picture out at (110, 85, 310, 235)
+    QSignalSpy requested(&panel, &CSliderBar::zoomRequested);
+    auto* box = panel.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+    QWheelEvent notch(QPointF(110, 85), QPointF(view->mapToGlobal(QPoint(110, 85))), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &notch);
+    EXPECT_EQ(box->currentText(), QStringLiteral("125%"));
+    // Showing the view's own zoom asks the view for nothing.
+    EXPECT_EQ(requested.count(), 0);
+    EXPECT_EQ(view->pictureFrame().m_rect.left, 110);
+
+    panel.StepZoom(true);
+    EXPECT_EQ(box->currentText(), QStringLiteral("150%"));
+    EXPECT_EQ(view->placement().m_fScale, 1.5f);
 }
 
 } // namespace

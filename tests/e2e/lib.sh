@@ -70,12 +70,13 @@ stop_window_manager() {
     wait "$wm_pid" 2>/dev/null || true
 }
 
+# The screen is 1280x800 unless e2e_screen names another size (WIDTHxHEIGHT).
 # Xvfb picks a free display number itself and writes it once it accepts connections. Servers
 # started at the same moment by parallel tests can still collide, so the display is checked.
 # -noreset: otherwise the server resets when that check disconnects, refusing the next client.
 start_xvfb() {
     : >"$e2e_work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$e2e_work/display" >>"$e2e_work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${e2e_screen:-1280x800}x24" -nolisten tcp -noreset 3>"$e2e_work/display" >>"$e2e_work/xvfb.log" 2>&1 &
     local pid=$!
     e2e_pids+=($pid)
     if wait_for 10 grep -q '^[0-9]' "$e2e_work/display"; then

@@ -1,0 +1,52 @@
+#include "view/wheel_zoom.h"
+
+#include "panel/zoom_logic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hueset {
+
+int zoomStepBase(float scale)
+{
+    const int percent = static_cast<int>(std::lround(double(scale) * 100.0));
+    return std::clamp(percent, kMinZoomPercent, kMaxZoomPercent);
+}
+
+Rect zoomAround(const Rect& picture, QPoint anchor, int newWidth, int newHeight)
+{
+    const Rect r = picture.normalized();
+    // Where the anchor falls on the picture, as a fraction of its width and height.
+    const double fx = r.width() > 0 ? (anchor.x() - r.left) / double(r.width()) : 0.5;
+    const double fy = r.height() > 0 ? (anchor.y() - r.top) / double(r.height()) : 0.5;
+    const int left = anchor.x() - static_cast<int>(std::lround(fx * newWidth));
+    const int top = anchor.y() - static_cast<int>(std::lround(fy * newHeight));
+    return { left, top, left + newWidth, top + newHeight };
+}
+
+std::optional<int> zoomStepAt(PicturePlacement& placement, Rect& pictureRect, QPoint anchor, bool up)
+{
+    if (!placement.hasPicture())
+        return std::nullopt;
+    const std::optional<int> percent = NextZoomStep(zoomStepBase(placement.m_fScale), up);
+    if (!percent)
+        return std::nullopt;
+    const float scale = scaleForPercent(*percent);
+    // The same size as a zoom to that percentage from the zoom box gives.
+    const Rect centred = placement.centredAt(scale);
+    pictureRect = zoomAround(pictureRect, anchor, centred.width(), centred.height());
+    placement.m_fScale = scale;
+    return percent;
+}
+
+int WheelSteps::add(int angleDelta)
+{
+    if ((angleDelta > 0 && m_nGathered < 0) || (angleDelta < 0 && m_nGathered > 0))
+        m_nGathered = 0;
+    m_nGathered += angleDelta;
+    const int steps = m_nGathered / kNotch;
+    m_nGathered -= steps * kNotch;
+    return steps;
+}
+
+} // namespace hueset
