@@ -1,20 +1,33 @@
 #include "imaging/jpeg_samples.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
+#include <limits>
 
 namespace hueset {
 
 namespace {
 
+// libjpeg-turbo's own fuzzers stop at 500 scans; no camera or editor writes more than a few
+// dozen, and each scan of a large picture costs a full pass over its coefficients.
+constexpr int kMaxScans = 500;
+
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf escape;
     bool warned = false;
+    LoadFailureKind stoppedBy = LoadFailureKind::None; // the progress monitor's reason to leave
     char firstMessage[JMSG_LENGTH_MAX] = {};
+};
+
+// Called between passes and rows: leaves at once when asked to stop or when scans pile up.
+struct ProgressMonitor {
+    jpeg_progress_mgr base;
+    std::stop_token stop;
 };
 
 void leave(j_common_ptr info)
@@ -33,6 +46,19 @@ void noteWarning(j_common_ptr info, int level)
     if (!errors->warned)
         info->err->format_message(info, errors->firstMessage);
     errors->warned = true;
+}
+
+void checkProgress(j_common_ptr info)
+{
+    auto* monitor = reinterpret_cast<ProgressMonitor*>(info->progress);
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (monitor->stop.stop_requested())
+        errors->stoppedBy = LoadFailureKind::Cancelled;
+    else if (decompress->input_scan_number > kMaxScans)
+        errors->stoppedBy = LoadFailureKind::TooComplex;
+    if (errors->stoppedBy != LoadFailureKind::None)
+        std::longjmp(errors->escape, 1);
 }
 
 QImage::Format formatFor(J_COLOR_SPACE space)
@@ -64,9 +90,19 @@ DecodedPicture decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::st
     jpeg.errors.base.error_exit = leave;
     jpeg.errors.base.emit_message = noteWarning;
     jpeg_decompress_struct& info = jpeg.info;
+    ProgressMonitor progress {};
+    progress.base.progress_monitor = checkProgress;
+    progress.stop = stop;
     volatile int rowsRead = 0;
     if (setjmp(jpeg.errors.escape)) {
-        if (rowsRead > 0) {
+        if (jpeg.errors.stoppedBy != LoadFailureKind::None) {
+            result.image = QImage();
+            result.failure = decodeFailure(jpeg.errors.stoppedBy);
+            if (jpeg.errors.stoppedBy == LoadFailureKind::TooComplex) {
+                result.failure.count = jpeg.info.input_scan_number;
+                result.failure.limit = kMaxScans;
+            }
+        } else if (rowsRead > 0) {
             result.damaged = true;
         } else {
             result.image = QImage();
@@ -75,6 +111,9 @@ DecodedPicture decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::st
         return result;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress.base;
+    // Progressive pictures keep every coefficient: their memory counts against the budget.
+    info.mem->max_memory_to_use = long(std::min<qint64>(memoryBytes, std::numeric_limits<long>::max()));
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
     jpeg_read_header(&info, TRUE);
@@ -103,11 +142,6 @@ DecodedPicture decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::st
     std::memset(result.image.bits(), 0x80, size_t(result.image.sizeInBytes()));
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        if (stop.stop_requested()) {
-            result.image = QImage();
-            result.failure = decodeFailure(LoadFailureKind::Cancelled);
-            return result;
-        }
         JSAMPROW row = result.image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
         rowsRead = rowsRead + 1;

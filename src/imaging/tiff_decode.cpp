@@ -322,7 +322,8 @@ Blocks blocksOf(TIFF* tiff, uint32_t pictureWidth, uint32_t pictureHeight)
     return blocks;
 }
 
-void readSamples(TIFF* tiff, const Samples& samples, DecodedPicture& result, std::stop_token stop)
+void readSamples(
+    TIFF* tiff, const Samples& samples, DecodedPicture& result, qint64 memoryBytes, std::stop_token stop)
 {
     QImage& image = result.image;
     const int width = image.width();
@@ -330,6 +331,14 @@ void readSamples(TIFF* tiff, const Samples& samples, DecodedPicture& result, std
     const Blocks blocks = blocksOf(tiff, uint32_t(width), uint32_t(height));
     if (blocks.width == 0 || blocks.height == 0 || blocks.bytes <= 0 || blocks.rowBytes <= 0) {
         result.failure = decodeFailure(LoadFailureKind::Corrupt, "no strip or tile layout");
+        return;
+    }
+    // A tile may be far larger than the picture it belongs to.
+    if (qint64(blocks.bytes) > memoryBytes - result.image.sizeInBytes()) {
+        result.failure = decodeFailure(LoadFailureKind::PictureTooLarge);
+        result.failure.pictureSize = result.image.size();
+        result.failure.neededBytes = qint64(blocks.bytes) + result.image.sizeInBytes();
+        result.failure.limit = memoryBytes;
         return;
     }
     std::vector<uchar> buffer(size_t(blocks.bytes));
@@ -483,7 +492,7 @@ DecodedPicture decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_toke
     if (samples) {
         result.model = samples->model;
         fillMissing(result.image, *samples);
-        readSamples(tiff.get(), *samples, result, stop);
+        readSamples(tiff.get(), *samples, result, memoryBytes, stop);
     } else {
         readRgba(tiff.get(), result, stop);
     }

@@ -167,5 +167,23 @@ TEST(DecodeJpegSamples, CutFilesAreDamagedOrRefused)
     }
 }
 
+TEST(DecodeJpegSamples, BoundsScansAndStopsWhenAsked)
+{
+    const DecodedPicture bomb = decodeJpeg("jpeg-scan-bomb.jpg");
+    EXPECT_EQ(bomb.failure.kind, LoadFailureKind::TooComplex);
+    EXPECT_GT(bomb.failure.count, bomb.failure.limit);
+    EXPECT_TRUE(bomb.image.isNull());
+
+    std::stop_source stop;
+    stop.request_stop();
+    const DecodedPicture stopped = decodeJpegSamples(
+        bytesOf(printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"))), kTestBudget, stop.get_token());
+    EXPECT_EQ(stopped.failure.kind, LoadFailureKind::Cancelled);
+    EXPECT_EQ(decodeJpegSamples(
+                  bytesOf(printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"))), 64 * 48 * 4 - 1, {})
+                  .failure.kind,
+        LoadFailureKind::PictureTooLarge);
+}
+
 } // namespace
 } // namespace hueset
