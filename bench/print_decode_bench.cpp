@@ -119,5 +119,19 @@ void BM_LoadSameJpegInRgb24Mp(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSameJpegInRgb24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The conversion alone, to tell its share from the decoder's.
+void BM_ConvertCmykWithPressProfile24Mp(benchmark::State& state)
+{
+    const QByteArray& file = printFiles().cmyk;
+    const DecodedPicture decoded = decodeJpegSamples(
+        PictureBytes(reinterpret_cast<const uchar*>(file.constData()), size_t(file.size())), qint64(1) << 30,
+        {});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            convertToSrgb(decoded.image, decoded.model, decoded.iccProfile).image.constBits());
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_ConvertCmykWithPressProfile24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 } // namespace hueset
