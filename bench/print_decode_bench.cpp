@@ -98,7 +98,7 @@ void load(benchmark::State& state, const QByteArray& file)
 {
     const PictureBytes bytes(reinterpret_cast<const uchar*>(file.constData()), size_t(file.size()));
     for (auto _ : state) {
-        const DecodedPicture decoded = decodeJpegSamples(bytes, qint64(1) << 30, {});
+        const DecodedSamples decoded = decodeJpegSamples(bytes, qint64(1) << 30, {});
         const SrgbPicture shown = convertToSrgb(decoded.image, decoded.model, decoded.iccProfile);
         if (shown.image.size() != QSize(kWidth, kHeight) || shown.profileIgnored)
             state.SkipWithError("the picture did not load");
@@ -123,7 +123,7 @@ BENCHMARK(BM_LoadSameJpegInRgb24Mp)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_ConvertCmykWithPressProfile24Mp(benchmark::State& state)
 {
     const QByteArray& file = printFiles().cmyk;
-    const DecodedPicture decoded = decodeJpegSamples(
+    const DecodedSamples decoded = decodeJpegSamples(
         PictureBytes(reinterpret_cast<const uchar*>(file.constData()), size_t(file.size())), qint64(1) << 30,
         {});
     for (auto _ : state)

@@ -374,9 +374,9 @@ void dropUnmeantAlpha(QImage& image)
 
 } // namespace
 
-DecodedPicture decodeBmp(PictureBytes data, qint64 memoryBytes, std::stop_token stop)
+DecodedSamples decodeBmp(PictureBytes data, qint64 memoryBytes, std::stop_token stop)
 {
-    DecodedPicture result;
+    DecodedSamples result;
     const Bytes bytes(data);
     Header header;
     result.failure = readHeader(bytes, header);

@@ -10,6 +10,6 @@ namespace hueset {
 // version 5 header embeds. Rows that never arrived stay grey and mark the picture damaged,
 // as does run-length data that runs past its row or ends without its end mark. JPEG and PNG
 // inside a BMP, OS/2 Huffman and 64-bit pixels are Unsupported.
-DecodedPicture decodeBmp(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
+DecodedSamples decodeBmp(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
 
 } // namespace hueset

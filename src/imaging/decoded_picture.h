@@ -19,9 +19,9 @@ enum class SampleModel {
          // by half scale) and relative to the D50 white of the profile connection space
 };
 
-// A picture as its decoder read it, before orientation, colour conversion and the working
+// The samples of a picture as its decoder read it, before orientation, colour conversion and the working
 // format: the loader applies those, whatever the decoder.
-struct DecodedPicture {
+struct DecodedSamples {
     QImage image; // null exactly when failure is set
     SampleModel model = SampleModel::Rgb;
     QByteArray iccProfile; // the embedded colour profile, empty when there is none

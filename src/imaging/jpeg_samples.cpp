@@ -83,9 +83,9 @@ struct Decompressor {
 
 } // namespace
 
-DecodedPicture decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop)
+DecodedSamples decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop)
 {
-    DecodedPicture result;
+    DecodedSamples result;
     Decompressor jpeg;
     jpeg.errors.base.error_exit = leave;
     jpeg.errors.base.emit_message = noteWarning;

@@ -9,6 +9,6 @@ namespace hueset {
 // Format_RGBA8888, inverted when an Adobe marker says the writer stored it so (Photoshop and
 // every libjpeg-based writer do). Colour conversion and the Exif orientation are left to the
 // caller. A warning from libjpeg (data cut short, a corrupt segment) marks the picture damaged.
-DecodedPicture decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
+DecodedSamples decodeJpegSamples(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
 
 } // namespace hueset

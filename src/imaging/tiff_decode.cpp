@@ -323,7 +323,7 @@ Blocks blocksOf(TIFF* tiff, uint32_t pictureWidth, uint32_t pictureHeight)
 }
 
 void readSamples(
-    TIFF* tiff, const Samples& samples, DecodedPicture& result, qint64 memoryBytes, std::stop_token stop)
+    TIFF* tiff, const Samples& samples, DecodedSamples& result, qint64 memoryBytes, std::stop_token stop)
 {
     QImage& image = result.image;
     const int width = image.width();
@@ -381,7 +381,7 @@ void readSamples(
         result.failure = decodeFailure(LoadFailureKind::Corrupt, "no strip or tile could be read");
 }
 
-void readRgba(TIFF* tiff, DecodedPicture& result, std::stop_token stop)
+void readRgba(TIFF* tiff, DecodedSamples& result, std::stop_token stop)
 {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message)) {
@@ -434,9 +434,9 @@ bool directoryPastTheEnd(PictureBytes bytes)
 
 } // namespace
 
-DecodedPicture decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop)
+DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop)
 {
-    DecodedPicture result;
+    DecodedSamples result;
     MemoryFile file;
     file.bytes = bytes;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();

@@ -9,6 +9,6 @@ namespace hueset {
 // kept for the colour conversion); every other kind libtiff's RGBA interface reads (palettes,
 // YCbCr, LogLuv, old-style JPEG...) comes through that interface as 8-bit RGBA. A kind
 // neither reads is Unsupported; an error libtiff reports marks the picture damaged.
-DecodedPicture decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
+DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
 
 } // namespace hueset

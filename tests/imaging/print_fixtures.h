@@ -55,7 +55,7 @@ inline double psnr(const QImage& a, const QImage& b)
 }
 
 // What the loader will show: the decoded samples through the colour conversion.
-inline QImage shownInSrgb(const DecodedPicture& decoded)
+inline QImage shownInSrgb(const DecodedSamples& decoded)
 {
     return convertToSrgb(decoded.image, decoded.model, decoded.iccProfile).image;
 }

@@ -7,7 +7,7 @@
 namespace hueset {
 namespace {
 
-DecodedPicture decodeJpeg(const char* name)
+DecodedSamples decodeJpeg(const char* name)
 {
     return decodeJpegSamples(bytesOf(printFixtureBytes(QString::fromUtf8(name))), kTestBudget, {});
 }
@@ -35,7 +35,7 @@ TEST(ConvertToSrgb, JpegsLikeTheReference)
     for (const JpegCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
-        const DecodedPicture decoded = decodeJpeg((name + QStringLiteral(".jpg")).toUtf8().constData());
+        const DecodedSamples decoded = decodeJpeg((name + QStringLiteral(".jpg")).toUtf8().constData());
         ASSERT_FALSE(decoded.failure) << decoded.failure.decoderText.toStdString();
         EXPECT_FALSE(decoded.damaged);
         EXPECT_EQ(decoded.model, c.model);
@@ -50,7 +50,7 @@ TEST(ConvertToSrgb, TheProfileMakesTheDifference)
 {
     // Were the profiles skipped, the pictures would be far from their references.
     for (const char* name : { "jpeg-lut-profile", "jpeg-cmyk-press" }) {
-        const DecodedPicture decoded
+        const DecodedSamples decoded
             = decodeJpeg((QString::fromUtf8(name) + QStringLiteral(".jpg")).toUtf8().constData());
         const QImage skipped = convertToSrgb(decoded.image, decoded.model, {}).image;
         EXPECT_LT(
@@ -161,7 +161,7 @@ TEST(DecodeJpegSamples, CutFilesAreDamagedOrRefused)
 {
     const QByteArray whole = printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"));
     for (int tenth = 0; tenth < 10; ++tenth) {
-        const DecodedPicture decoded
+        const DecodedSamples decoded
             = decodeJpegSamples(bytesOf(whole.left(whole.size() * tenth / 10)), kTestBudget, {});
         EXPECT_TRUE(decoded.failure || decoded.damaged) << "cut at " << tenth << "/10";
     }
@@ -169,14 +169,14 @@ TEST(DecodeJpegSamples, CutFilesAreDamagedOrRefused)
 
 TEST(DecodeJpegSamples, BoundsScansAndStopsWhenAsked)
 {
-    const DecodedPicture bomb = decodeJpeg("jpeg-scan-bomb.jpg");
+    const DecodedSamples bomb = decodeJpeg("jpeg-scan-bomb.jpg");
     EXPECT_EQ(bomb.failure.kind, LoadFailureKind::TooComplex);
     EXPECT_GT(bomb.failure.count, bomb.failure.limit);
     EXPECT_TRUE(bomb.image.isNull());
 
     std::stop_source stop;
     stop.request_stop();
-    const DecodedPicture stopped = decodeJpegSamples(
+    const DecodedSamples stopped = decodeJpegSamples(
         bytesOf(printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"))), kTestBudget, stop.get_token());
     EXPECT_EQ(stopped.failure.kind, LoadFailureKind::Cancelled);
     EXPECT_EQ(decodeJpegSamples(
