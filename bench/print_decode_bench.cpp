@@ -1,5 +1,6 @@
-#include "imaging/jpeg_samples.h"
+#include "imaging/jpeg_decode.h"
 #include "imaging/srgb_conversion.h"
+#include "imaging/working_picture.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -93,16 +94,17 @@ const PrintFiles& printFiles()
     return files;
 }
 
-// Decoding and colour conversion, as the loader will run them.
+// Decoding, colour conversion and the working format, as the loader runs them once the
+// file is read.
 void load(benchmark::State& state, const QByteArray& file)
 {
-    const PictureBytes bytes(reinterpret_cast<const uchar*>(file.constData()), size_t(file.size()));
     for (auto _ : state) {
-        const DecodedSamples decoded = decodeJpegSamples(bytes, qint64(1) << 30, {});
-        const SrgbPicture shown = convertToSrgb(decoded.image, decoded.model, decoded.iccProfile);
-        if (shown.image.size() != QSize(kWidth, kHeight) || shown.profileIgnored)
+        bool profileIgnored = false;
+        const QImage shown
+            = makeWorkingPicture(decodeJpeg(file, DecodeBudget(file.size()), {}), profileIgnored);
+        if (shown.size() != QSize(kWidth, kHeight) || profileIgnored)
             state.SkipWithError("the picture did not load");
-        benchmark::DoNotOptimize(shown.image.constBits());
+        benchmark::DoNotOptimize(shown.constBits());
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
@@ -123,9 +125,7 @@ BENCHMARK(BM_LoadSameJpegInRgb24Mp)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_ConvertCmykWithPressProfile24Mp(benchmark::State& state)
 {
     const QByteArray& file = printFiles().cmyk;
-    const DecodedSamples decoded = decodeJpegSamples(
-        PictureBytes(reinterpret_cast<const uchar*>(file.constData()), size_t(file.size())), qint64(1) << 30,
-        {});
+    const DecodedPicture decoded = decodeJpeg(file, DecodeBudget(file.size()), {});
     for (auto _ : state)
         benchmark::DoNotOptimize(
             convertToSrgb(decoded.image, decoded.model, decoded.iccProfile).image.constBits());

@@ -1,5 +1,7 @@
 #include "imaging/bmp_decode.h"
 
+#include <span>
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -23,7 +25,7 @@ enum Compression : quint32 {
 
 class Bytes {
 public:
-    explicit Bytes(PictureBytes bytes)
+    explicit Bytes(std::span<const uchar> bytes)
         : m_bytes(bytes)
     {
     }
@@ -34,7 +36,7 @@ public:
     const uchar* at(size_t offset) const { return m_bytes.data() + offset; }
 
 private:
-    PictureBytes m_bytes;
+    std::span<const uchar> m_bytes;
 };
 
 // One colour field of a 16- or 32-bit pixel, scaled so that the mask's full value is 255.
@@ -374,10 +376,10 @@ void dropUnmeantAlpha(QImage& image)
 
 } // namespace
 
-DecodedSamples decodeBmp(PictureBytes data, qint64 memoryBytes, std::stop_token stop)
+DecodedPicture decodeBmp(const QByteArray& data, const DecodeBudget& budget, std::stop_token stop)
 {
-    DecodedSamples result;
-    const Bytes bytes(data);
+    DecodedPicture result;
+    const Bytes bytes({ reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()) });
     Header header;
     result.failure = readHeader(bytes, header);
     if (result.failure)
@@ -387,10 +389,11 @@ DecodedSamples decodeBmp(PictureBytes data, qint64 memoryBytes, std::stop_token 
         result.failure = failure(LoadFailureKind::Corrupt, "bad picture size");
         return result;
     }
-    result.failure = budgetFailure(size, 4, memoryBytes);
+    const QImage::Format format = header.alpha.mask ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    result.failure = budget.admit(size, format, 0, QImageIOHandler::TransformationNone);
     if (result.failure)
         return result;
-    QImage image(size, header.alpha.mask ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image = allocatePicture(size, format);
     if (image.isNull()) {
         result.failure = failure(LoadFailureKind::OutOfMemory, nullptr);
         return result;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture_decoder.h"
+
+#include <stop_token>
 
 namespace hueset {
 
@@ -10,6 +12,6 @@ namespace hueset {
 // version 5 header embeds. Rows that never arrived stay grey and mark the picture damaged,
 // as does run-length data that runs past its row or ends without its end mark. JPEG and PNG
 // inside a BMP, OS/2 Huffman and 64-bit pixels are Unsupported.
-DecodedSamples decodeBmp(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
+DecodedPicture decodeBmp(const QByteArray& bytes, const DecodeBudget& budget, std::stop_token stop);
 
 } // namespace hueset

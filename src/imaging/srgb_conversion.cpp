@@ -1,7 +1,8 @@
 #include "imaging/srgb_conversion.h"
 
-#include "imaging/resample_parallel.h"
+#include "imaging/kernel_runtime.h"
 
+#include <QColorSpace>
 #include <lcms2.h>
 #include <memory>
 #include <optional>
@@ -34,29 +35,29 @@ struct Input {
     bool alpha = false;
 };
 
-Input rgbInput(const QImage& image)
+Input rgbInput(QImage image)
 {
     switch (image.format()) {
     case QImage::Format_Grayscale8:
-        return { image, TYPE_GRAY_8, false };
+        return { std::move(image), TYPE_GRAY_8, false };
     case QImage::Format_Grayscale16:
-        return { image, TYPE_GRAY_16, false };
+        return { std::move(image), TYPE_GRAY_16, false };
     case QImage::Format_RGB888:
-        return { image, TYPE_RGB_8, false };
+        return { std::move(image), TYPE_RGB_8, false };
     case QImage::Format_BGR888:
-        return { image, TYPE_BGR_8, false };
+        return { std::move(image), TYPE_BGR_8, false };
     case QImage::Format_RGB32:
-        return { image, TYPE_BGRA_8, false };
+        return { std::move(image), TYPE_BGRA_8, false };
     case QImage::Format_ARGB32:
-        return { image, TYPE_BGRA_8, true };
+        return { std::move(image), TYPE_BGRA_8, true };
     case QImage::Format_RGBX8888:
-        return { image, TYPE_RGBA_8, false };
+        return { std::move(image), TYPE_RGBA_8, false };
     case QImage::Format_RGBA8888:
-        return { image, TYPE_RGBA_8, true };
+        return { std::move(image), TYPE_RGBA_8, true };
     case QImage::Format_RGBX64:
-        return { image, TYPE_RGBA_16, false };
+        return { std::move(image), TYPE_RGBA_16, false };
     case QImage::Format_RGBA64:
-        return { image, TYPE_RGBA_16, true };
+        return { std::move(image), TYPE_RGBA_16, true };
     case QImage::Format_RGBA64_Premultiplied:
         return { image.convertToFormat(QImage::Format_RGBA64), TYPE_RGBA_16, true };
     default:
@@ -73,10 +74,10 @@ bool sixteenBit(const QImage& image)
     return image.format() == QImage::Format_RGBA64 || image.format() == QImage::Format_RGBX64;
 }
 
-std::optional<Input> modelInput(const QImage& image, SampleModel model)
+std::optional<Input> modelInput(QImage image, SampleModel model)
 {
     if (model == SampleModel::Rgb)
-        return rgbInput(image);
+        return rgbInput(std::move(image));
     // Ink and Lab samples come in four-channel formats only.
     const bool deep = sixteenBit(image);
     if (!deep && image.depth() != 32)
@@ -85,12 +86,12 @@ std::optional<Input> modelInput(const QImage& image, SampleModel model)
     case SampleModel::Rgb:
         break;
     case SampleModel::Cmyk:
-        return Input { image, cmsUInt32Number(deep ? TYPE_CMYK_16 : TYPE_CMYK_8), false };
+        return Input { std::move(image), cmsUInt32Number(deep ? TYPE_CMYK_16 : TYPE_CMYK_8), false };
     case SampleModel::InvertedCmyk:
-        return Input { image, cmsUInt32Number(deep ? TYPE_CMYK_16_REV : TYPE_CMYK_8_REV), false };
+        return Input { std::move(image), cmsUInt32Number(deep ? TYPE_CMYK_16_REV : TYPE_CMYK_8_REV), false };
     case SampleModel::Lab:
         // L, a, b and one unused channel.
-        return Input { image,
+        return Input { std::move(image),
             cmsUInt32Number(COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(deep ? 2 : 1)),
             false };
     }
@@ -111,29 +112,40 @@ cmsColorSpaceSignature expectedSpace(const Input& input, SampleModel model)
     return cmsSigRgbData;
 }
 
-QImage outputImage(const Input& input)
+// Four bytes a pixel in and out: Little CMS converts in the picture's own buffer when the
+// picture was handed over alone, which saves a working-sized copy.
+bool convertsInPlace(const Input& input)
 {
-    QImage output(input.image.size(), input.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (output.isNull())
-        return output;
-    // Little CMS leaves the fourth byte alone unless it copies alpha.
-    if (!input.alpha)
-        output.fill(0xffffffffu);
-    return output;
+    return input.image.isDetached() && input.image.depth() == 32 && T_BYTES(input.format) == 1
+        && T_CHANNELS(input.format) + T_EXTRA(input.format) == 4;
 }
 
-QImage transformed(const Input& input, cmsHTRANSFORM transform)
+QImage transformed(Input& input, cmsHTRANSFORM transform)
 {
-    QImage output = outputImage(input);
+    const bool inPlace = convertsInPlace(input);
+    // Little CMS leaves the fourth byte alone unless it copies alpha.
+    const bool setOpaque = !input.alpha && input.image.format() != QImage::Format_RGB32;
+    const QImage::Format format = input.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QImage output = inPlace ? std::move(input.image) : QImage(input.image.size(), format);
     if (output.isNull())
         return output;
-    const int width = input.image.width();
-    // The transform keeps no one-pixel cache (cmsFLAGS_NOCACHE), so bands may share it.
-    forEachRowBand(output.height(), std::int64_t(width) * 16, [&](int first, int end) {
-        for (int y = first; y < end; ++y)
-            cmsDoTransform(
-                transform, input.image.constScanLine(y), output.scanLine(y), cmsUInt32Number(width));
+    const QImage& in = inPlace ? output : input.image;
+    uchar* const bits = output.bits();
+    const qsizetype bytesPerLine = output.bytesPerLine();
+    const int width = in.width();
+    // The transform keeps no one-pixel cache (cmsFLAGS_NOCACHE), so chunks may share it.
+    forEachRowChunk(output.height(), std::int64_t(width) * 16, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            uchar* const row = bits + y * bytesPerLine;
+            cmsDoTransform(transform, in.constScanLine(y), row, cmsUInt32Number(width));
+            if (setOpaque) {
+                auto* pixels = reinterpret_cast<QRgb*>(row);
+                for (int x = 0; x < width; ++x)
+                    pixels[x] |= 0xff000000u;
+            }
+        }
     });
+    output.reinterpretAsFormat(format);
     return output;
 }
 
@@ -195,16 +207,25 @@ QByteArray labProfile(double whiteX, double whiteY)
     return bytes;
 }
 
-SrgbPicture convertToSrgb(const QImage& image, SampleModel model, const QByteArray& iccProfile)
+bool isSrgbAlready(SampleModel model, const QByteArray& iccProfile)
+{
+    if (model != SampleModel::Rgb)
+        return false;
+    // Qt's parser only tells whether the profile is sRGB's own; the conversion is ours.
+    return iccProfile.isEmpty() || QColorSpace::fromIccProfile(iccProfile) == QColorSpace(QColorSpace::SRgb);
+}
+
+SrgbPicture convertToSrgb(QImage image, SampleModel model, const QByteArray& iccProfile)
 {
     SrgbPicture result;
     if (image.isNull())
         return result;
-    const std::optional<Input> input = modelInput(image, model);
-    if (!input) {
+    // Ink and Lab samples come in four-channel formats only.
+    if (model != SampleModel::Rgb && !sixteenBit(image) && image.depth() != 32) {
         result.image = image.convertToFormat(QImage::Format_RGB32);
         return result;
     }
+    std::optional<Input> input = modelInput(std::move(image), model);
 
     const Context context(cmsCreateContext(nullptr, nullptr));
     if (!context)

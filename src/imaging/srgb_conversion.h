@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture_decoder.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -24,7 +24,13 @@ struct SrgbPicture {
 // Without a profile, RGB and grey are taken as sRGB, CMYK gets the plain conversion
 // (each channel times the absence of black) and Lab is taken relative to D50; the white of
 // the connection space is adapted to sRGB's D65 white, so Lab white shows white.
-SrgbPicture convertToSrgb(const QImage& image, SampleModel model, const QByteArray& iccProfile);
+//
+// A 32-bit picture handed over unshared is converted in its own buffer.
+SrgbPicture convertToSrgb(QImage image, SampleModel model, const QByteArray& iccProfile);
+
+// Whether the picture's numbers are sRGB already: RGB or grey samples with no profile, or
+// with one that describes sRGB itself (as most cameras embed), so that no conversion is due.
+bool isSrgbAlready(SampleModel model, const QByteArray& iccProfile);
 
 // An ICC profile for Lab samples relative to the white of chromaticity (x, y), for a decoder
 // whose file names a white other than D50.

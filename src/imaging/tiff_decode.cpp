@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <optional>
 #include <tiffio.h>
 #include <vector>
@@ -20,7 +21,7 @@ namespace {
 
 // libtiff reads the bytes in memory through these; the picture is never written.
 struct MemoryFile {
-    PictureBytes bytes;
+    std::span<const uchar> bytes;
     toff_t at = 0;
     bool failed = false; // libtiff reported an error: the picture is damaged
     bool readingPixels = false;
@@ -323,7 +324,7 @@ Blocks blocksOf(TIFF* tiff, uint32_t pictureWidth, uint32_t pictureHeight)
 }
 
 void readSamples(
-    TIFF* tiff, const Samples& samples, DecodedSamples& result, qint64 memoryBytes, std::stop_token stop)
+    TIFF* tiff, const Samples& samples, DecodedPicture& result, const DecodeBudget& budget, std::stop_token stop)
 {
     QImage& image = result.image;
     const int width = image.width();
@@ -334,13 +335,9 @@ void readSamples(
         return;
     }
     // A tile may be far larger than the picture it belongs to.
-    if (qint64(blocks.bytes) > memoryBytes - result.image.sizeInBytes()) {
-        result.failure = decodeFailure(LoadFailureKind::PictureTooLarge);
-        result.failure.pictureSize = result.image.size();
-        result.failure.neededBytes = qint64(blocks.bytes) + result.image.sizeInBytes();
-        result.failure.limit = memoryBytes;
+    result.failure = budget.admit(image.size(), image.format(), qint64(blocks.bytes), result.orientation);
+    if (result.failure)
         return;
-    }
     std::vector<uchar> buffer(size_t(blocks.bytes));
     SampleWriter writer(image, samples);
     const int planes = samples.planes ? samples.stored : 1;
@@ -381,7 +378,7 @@ void readSamples(
         result.failure = decodeFailure(LoadFailureKind::Corrupt, "no strip or tile could be read");
 }
 
-void readRgba(TIFF* tiff, DecodedSamples& result, std::stop_token stop)
+void readRgba(TIFF* tiff, DecodedPicture& result, std::stop_token stop)
 {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message)) {
@@ -414,13 +411,8 @@ void readRgba(TIFF* tiff, DecodedSamples& result, std::stop_token stop)
     TIFFRGBAImageEnd(&reader);
 }
 
-qint64 bytesPerPixel(QImage::Format format)
-{
-    return QImage::toPixelFormat(format).bitsPerPixel() / 8;
-}
-
 // Writers put the directory after the pixels: a file cut short loses it first.
-bool directoryPastTheEnd(PictureBytes bytes)
+bool directoryPastTheEnd(std::span<const uchar> bytes)
 {
     if (bytes.size() < 8 || bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M'))
         return false;
@@ -434,13 +426,14 @@ bool directoryPastTheEnd(PictureBytes bytes)
 
 } // namespace
 
-DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop)
+DecodedPicture decodeTiff(const QByteArray& data, const DecodeBudget& budget, std::stop_token stop)
 {
-    DecodedSamples result;
+    const std::span<const uchar> bytes(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()));
+    DecodedPicture result;
     MemoryFile file;
     file.bytes = bytes;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(std::max<qint64>(memoryBytes, 0)));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxLoadBytes));
     TIFFOpenOptionsSetErrorHandlerExtR(options, noteError, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(options, noteWarning, &file);
     const Tiff tiff(TIFFClientOpenExt("picture", "r", &file, readBytes, refuseWrite, seekTo, closeFile,
@@ -465,8 +458,8 @@ DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_toke
     const QSize size { int(width), int(height) };
     const std::optional<Samples> samples = storedSamples(tiff.get());
     const QImage::Format format = samples ? samples->format : QImage::Format_RGBA8888_Premultiplied;
-    // The working picture takes 4 bytes a pixel later, whatever is decoded now.
-    result.failure = budgetFailure(size, std::max<qint64>(4, bytesPerPixel(format)), memoryBytes);
+    result.orientation = transformationOf(tag<uint16_t>(tiff.get(), TIFFTAG_ORIENTATION));
+    result.failure = budget.admit(size, format, 0, result.orientation);
     if (result.failure)
         return result;
     result.image = QImage(size, format);
@@ -479,7 +472,6 @@ DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_toke
     void* profile = nullptr;
     if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileBytes, &profile) && profile)
         result.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(profileBytes));
-    result.orientation = std::clamp<int>(tag<uint16_t>(tiff.get(), TIFFTAG_ORIENTATION), 1, 8);
 
     // Lab is relative to D50 unless the file names another white.
     float* white = nullptr;
@@ -492,7 +484,7 @@ DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_toke
     if (samples) {
         result.model = samples->model;
         fillMissing(result.image, *samples);
-        readSamples(tiff.get(), *samples, result, memoryBytes, stop);
+        readSamples(tiff.get(), *samples, result, budget, stop);
     } else {
         readRgba(tiff.get(), result, stop);
     }

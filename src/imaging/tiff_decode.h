@@ -1,6 +1,8 @@
 #pragma once
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture_decoder.h"
+
+#include <stop_token>
 
 namespace hueset {
 
@@ -9,6 +11,6 @@ namespace hueset {
 // kept for the colour conversion); every other kind libtiff's RGBA interface reads (palettes,
 // YCbCr, LogLuv, old-style JPEG...) comes through that interface as 8-bit RGBA. A kind
 // neither reads is Unsupported; an error libtiff reports marks the picture damaged.
-DecodedSamples decodeTiff(PictureBytes bytes, qint64 memoryBytes, std::stop_token stop);
+DecodedPicture decodeTiff(const QByteArray& bytes, const DecodeBudget& budget, std::stop_token stop);
 
 } // namespace hueset

@@ -8,9 +8,9 @@
 namespace hueset {
 namespace {
 
-DecodedSamples decode(const QByteArray& data, qint64 budget = kTestBudget, std::stop_token stop = {})
+DecodedPicture decode(const QByteArray& data, qint64 budget = kTestBudget, std::stop_token stop = {})
 {
-    return decodeBmp(bytesOf(data), budget, stop);
+    return decodeBmp(data, budgetWithRoom(budget), stop);
 }
 
 QStringList fixturesWithReference()
@@ -30,7 +30,7 @@ TEST(DecodeBmp, ReadsEveryVariantExactly)
     ASSERT_GE(names.size(), 12);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        const DecodedSamples decoded = decode(printFixtureBytes(name + QStringLiteral(".bmp")));
+        const DecodedPicture decoded = decode(printFixtureBytes(name + QStringLiteral(".bmp")));
         ASSERT_FALSE(decoded.failure) << decoded.failure.decoderText.toStdString();
         EXPECT_FALSE(decoded.damaged);
         EXPECT_EQ(decoded.model, SampleModel::Rgb);
@@ -43,7 +43,7 @@ TEST(DecodeBmp, FullFieldsComeOutWhite)
 {
     // 5-5-5 white stored as 31 is 255, not 248; an 11-11-10 field is not read as 8 bits.
     for (const char* name : { "bmp-555.bmp", "bmp-bitfields-11-11-10.bmp" }) {
-        const DecodedSamples decoded = decode(printFixtureBytes(QString::fromUtf8(name)));
+        const DecodedPicture decoded = decode(printFixtureBytes(QString::fromUtf8(name)));
         EXPECT_EQ(decoded.image.pixel(0, 0), 0xffffffffu) << name;
     }
 }
@@ -64,7 +64,7 @@ TEST(DecodeBmp, BrokenFilesAreRefusedOrDamagedNeverClean)
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const DecodedSamples decoded = decode(printFixtureBytes(QString::fromUtf8(c.file)));
+        const DecodedPicture decoded = decode(printFixtureBytes(QString::fromUtf8(c.file)));
         EXPECT_EQ(decoded.failure.kind, c.refused);
         EXPECT_EQ(decoded.damaged, c.refused == LoadFailureKind::None);
         EXPECT_EQ(decoded.image.isNull(), c.refused != LoadFailureKind::None);
@@ -74,7 +74,7 @@ TEST(DecodeBmp, BrokenFilesAreRefusedOrDamagedNeverClean)
 TEST(DecodeBmp, TruncatedRowsStayGrey)
 {
     // Top-down 24-bit cut in half: the top rows as stored, the bottom ones missing.
-    const DecodedSamples decoded = decode(printFixtureBytes(QStringLiteral("bmp-truncated.bmp")));
+    const DecodedPicture decoded = decode(printFixtureBytes(QStringLiteral("bmp-truncated.bmp")));
     const QImage reference(printFixture(QStringLiteral("bmp-top-down-24bit.ppm")));
     ASSERT_FALSE(decoded.image.isNull());
     EXPECT_EQ(decoded.image.pixel(5, 0), reference.pixel(5, 0));
@@ -86,7 +86,7 @@ TEST(DecodeBmp, EveryCutOfAValidFileIsRefusedOrDamaged)
     for (const QString& name : fixturesWithReference()) {
         const QByteArray whole = printFixtureBytes(name + QStringLiteral(".bmp"));
         for (qsizetype length = 0; length < whole.size(); ++length) {
-            const DecodedSamples decoded = decode(whole.left(length));
+            const DecodedPicture decoded = decode(whole.left(length));
             EXPECT_TRUE(decoded.failure || decoded.damaged) << name.toStdString() << " cut at " << length;
         }
     }
@@ -101,9 +101,9 @@ QByteArray withHeaderField(QByteArray data, int offset, qint32 value)
 TEST(DecodeBmp, RefusesBadSizesBeforeAllocating)
 {
     const QByteArray plain = printFixtureBytes(QStringLiteral("bmp-top-down-24bit.bmp"));
-    const DecodedSamples huge = decode(withHeaderField(withHeaderField(plain, 18, 100000), 22, 100000));
+    const DecodedPicture huge = decode(withHeaderField(withHeaderField(plain, 18, 100000), 22, 100000));
     EXPECT_EQ(huge.failure.kind, LoadFailureKind::PictureTooLarge);
-    EXPECT_EQ(huge.failure.neededBytes, qint64(100000) * 100000 * 4);
+    EXPECT_EQ(huge.failure.pictureSize, QSize(100000, 100000));
     EXPECT_EQ(decode(withHeaderField(plain, 22, std::numeric_limits<qint32>::min())).failure.kind,
         LoadFailureKind::Corrupt);
     EXPECT_EQ(decode(plain, 24 * 16 * 4 - 1).failure.kind, LoadFailureKind::PictureTooLarge);
@@ -117,7 +117,7 @@ TEST(DecodeBmp, StopsWhenAsked)
     std::stop_source stop;
     stop.request_stop();
     for (const char* name : { "bmp-top-down-24bit.bmp", "bmp-rle8.bmp" }) {
-        const DecodedSamples decoded
+        const DecodedPicture decoded
             = decode(printFixtureBytes(QString::fromUtf8(name)), kTestBudget, stop.get_token());
         EXPECT_EQ(decoded.failure.kind, LoadFailureKind::Cancelled) << name;
     }

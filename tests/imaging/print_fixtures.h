@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/decoded_picture.h"
+#include "imaging/picture_decoder.h"
 #include "imaging/srgb_conversion.h"
 
 #include <QByteArray>
@@ -24,9 +24,11 @@ inline QByteArray printFixtureBytes(const QString& name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline PictureBytes bytesOf(const QByteArray& data)
+// A budget that leaves room bytes for what the decoder allocates, as if the file's bytes
+// held the rest.
+inline DecodeBudget budgetWithRoom(qint64 room)
 {
-    return { reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()) };
+    return DecodeBudget(kMaxLoadBytes - room);
 }
 
 // Peak signal to noise over R, G and B in dB; infinity for equal pictures, -1 for pictures
@@ -55,7 +57,7 @@ inline double psnr(const QImage& a, const QImage& b)
 }
 
 // What the loader will show: the decoded samples through the colour conversion.
-inline QImage shownInSrgb(const DecodedSamples& decoded)
+inline QImage shownInSrgb(const DecodedPicture& decoded)
 {
     return convertToSrgb(decoded.image, decoded.model, decoded.iccProfile).image;
 }

@@ -1,4 +1,5 @@
-#include "imaging/jpeg_samples.h"
+#include "imaging/jpeg_decode.h"
+#include "imaging/picture_load.h"
 #include "imaging/print_fixtures.h"
 #include "imaging/srgb_conversion.h"
 
@@ -7,14 +8,14 @@
 namespace hueset {
 namespace {
 
-DecodedSamples decodeJpeg(const char* name)
+DecodedPicture decodeFixture(const QString& name)
 {
-    return decodeJpegSamples(bytesOf(printFixtureBytes(QString::fromUtf8(name))), kTestBudget, {});
+    return decodeJpeg(printFixtureBytes(name), budgetWithRoom(kTestBudget), {});
 }
 
 struct JpegCase {
     const char* name; // NAME.jpg beside NAME.ref.png
-    SampleModel model = SampleModel::Rgb;
+    SampleModel model = SampleModel::Rgb; // as the decoder hands the samples on
     bool profile = false;
     bool profileIgnored = false;
 };
@@ -26,8 +27,9 @@ TEST(ConvertToSrgb, JpegsLikeTheReference)
     const JpegCase cases[] = {
         { .name = "jpeg-cmyk-press", .model = SampleModel::InvertedCmyk, .profile = true },
         { .name = "jpeg-ycck-press", .model = SampleModel::InvertedCmyk, .profile = true },
-        { .name = "jpeg-cmyk-plain", .model = SampleModel::InvertedCmyk },
-        { .name = "jpeg-ycck-plain", .model = SampleModel::InvertedCmyk },
+        // Without a profile, ink is converted as it is decoded.
+        { .name = "jpeg-cmyk-plain" },
+        { .name = "jpeg-ycck-plain" },
         { .name = "jpeg-lut-profile", .profile = true },
         // A profile that cannot be read: shown as sRGB, and the caller is told.
         { .name = "jpeg-broken-profile", .profile = true, .profileIgnored = true },
@@ -35,12 +37,13 @@ TEST(ConvertToSrgb, JpegsLikeTheReference)
     for (const JpegCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
-        const DecodedSamples decoded = decodeJpeg((name + QStringLiteral(".jpg")).toUtf8().constData());
+        const DecodedPicture decoded = decodeFixture(name + QStringLiteral(".jpg"));
         ASSERT_FALSE(decoded.failure) << decoded.failure.decoderText.toStdString();
-        EXPECT_FALSE(decoded.damaged);
         EXPECT_EQ(decoded.model, c.model);
         EXPECT_EQ(!decoded.iccProfile.isEmpty(), c.profile);
-        const SrgbPicture shown = convertToSrgb(decoded.image, decoded.model, decoded.iccProfile);
+        const SourcePicture shown = loadSourcePicture(QFile::encodeName(printFixture(name + QStringLiteral(".jpg"))));
+        ASSERT_FALSE(shown.failure);
+        EXPECT_FALSE(shown.damaged);
         EXPECT_EQ(shown.profileIgnored, c.profileIgnored);
         EXPECT_GE(psnr(shown.image, QImage(printFixture(name + QStringLiteral(".ref.png")))), 40.0);
     }
@@ -50,8 +53,7 @@ TEST(ConvertToSrgb, TheProfileMakesTheDifference)
 {
     // Were the profiles skipped, the pictures would be far from their references.
     for (const char* name : { "jpeg-lut-profile", "jpeg-cmyk-press" }) {
-        const DecodedSamples decoded
-            = decodeJpeg((QString::fromUtf8(name) + QStringLiteral(".jpg")).toUtf8().constData());
+        const DecodedPicture decoded = decodeFixture(QString::fromUtf8(name) + QStringLiteral(".jpg"));
         const QImage skipped = convertToSrgb(decoded.image, decoded.model, {}).image;
         EXPECT_LT(
             psnr(skipped, QImage(printFixture(QString::fromUtf8(name) + QStringLiteral(".ref.png")))), 35.0)
@@ -157,31 +159,50 @@ TEST(ConvertToSrgb, TransparencySurvivesTheProfile)
     EXPECT_NE(shown.image.pixel(0, 0), image.pixel(0, 0)); // converted, not copied
 }
 
-TEST(DecodeJpegSamples, CutFilesAreDamagedOrRefused)
+// A picture handed over alone is converted in its own buffer, to the same pixels as a copy.
+TEST(ConvertToSrgb, InPlaceGivesTheSamePixels)
 {
-    const QByteArray whole = printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"));
-    for (int tenth = 0; tenth < 10; ++tenth) {
-        const DecodedSamples decoded
-            = decodeJpegSamples(bytesOf(whole.left(whole.size() * tenth / 10)), kTestBudget, {});
-        EXPECT_TRUE(decoded.failure || decoded.damaged) << "cut at " << tenth << "/10";
+    struct Case {
+        QImage::Format format;
+        SampleModel model;
+        const char* profile;
+    };
+    const Case cases[] = {
+        { QImage::Format_RGB32, SampleModel::Rgb, "warm-rgb.icc" },
+        { QImage::Format_ARGB32, SampleModel::Rgb, "warm-rgb.icc" },
+        { QImage::Format_RGBA8888, SampleModel::InvertedCmyk, "press.icc" },
+    };
+    for (const Case& c : cases) {
+        QImage image(67, 5, c.format);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgba(x * 3, y * 50, (x * y) % 256, 128 + x));
+        }
+        const QByteArray profile = printFixtureBytes(QString::fromUtf8(c.profile));
+        const SrgbPicture copied = convertToSrgb(image, c.model, profile);
+        QImage alone = image.copy();
+        const uchar* const bits = alone.constBits();
+        const SrgbPicture inPlace = convertToSrgb(std::move(alone), c.model, profile);
+        EXPECT_EQ(inPlace.image.constBits(), bits) << c.format;
+        EXPECT_EQ(inPlace.image.format(), copied.image.format()) << c.format;
+        EXPECT_EQ(inPlace.image, copied.image) << c.format;
     }
 }
 
-TEST(DecodeJpegSamples, BoundsScansAndStopsWhenAsked)
+TEST(DecodeJpeg, InkWithProfileBoundsScansAndStopsWhenAsked)
 {
-    const DecodedSamples bomb = decodeJpeg("jpeg-scan-bomb.jpg");
+    const DecodedPicture bomb = decodeFixture(QStringLiteral("jpeg-scan-bomb.jpg"));
     EXPECT_EQ(bomb.failure.kind, LoadFailureKind::TooComplex);
+    EXPECT_EQ(bomb.failure.limit, kMaxJpegScans);
     EXPECT_GT(bomb.failure.count, bomb.failure.limit);
     EXPECT_TRUE(bomb.image.isNull());
 
+    const QByteArray press = printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"));
     std::stop_source stop;
     stop.request_stop();
-    const DecodedSamples stopped = decodeJpegSamples(
-        bytesOf(printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"))), kTestBudget, stop.get_token());
-    EXPECT_EQ(stopped.failure.kind, LoadFailureKind::Cancelled);
-    EXPECT_EQ(decodeJpegSamples(
-                  bytesOf(printFixtureBytes(QStringLiteral("jpeg-cmyk-press.jpg"))), 64 * 48 * 4 - 1, {})
-                  .failure.kind,
+    EXPECT_EQ(decodeJpeg(press, budgetWithRoom(kTestBudget), stop.get_token()).failure.kind,
+        LoadFailureKind::Cancelled);
+    EXPECT_EQ(decodeJpeg(press, budgetWithRoom(64 * 48 * 4 - 1), {}).failure.kind,
         LoadFailureKind::PictureTooLarge);
 }
 

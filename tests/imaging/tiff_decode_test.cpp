@@ -7,9 +7,9 @@
 namespace hueset {
 namespace {
 
-DecodedSamples decode(const QByteArray& data, qint64 budget = kTestBudget, std::stop_token stop = {})
+DecodedPicture decode(const QByteArray& data, qint64 budget = kTestBudget, std::stop_token stop = {})
 {
-    return decodeTiff(bytesOf(data), budget, stop);
+    return decodeTiff(data, budgetWithRoom(budget), stop);
 }
 
 struct ValidCase {
@@ -41,7 +41,7 @@ TEST(DecodeTiff, ReadsEveryLayoutLikeTheReference)
     for (const ValidCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
-        const DecodedSamples decoded = decode(printFixtureBytes(name + QStringLiteral(".tif")));
+        const DecodedPicture decoded = decode(printFixtureBytes(name + QStringLiteral(".tif")));
         ASSERT_FALSE(decoded.failure) << decoded.failure.decoderText.toStdString();
         EXPECT_FALSE(decoded.damaged);
         EXPECT_EQ(decoded.model, c.model);
@@ -59,7 +59,7 @@ TEST(DecodeTiff, ReadsEveryLayoutLikeTheReference)
 
 TEST(DecodeTiff, CarriesThePressProfile)
 {
-    const DecodedSamples decoded = decode(printFixtureBytes(QStringLiteral("tiff-cmyk16-press.tif")));
+    const DecodedPicture decoded = decode(printFixtureBytes(QStringLiteral("tiff-cmyk16-press.tif")));
     EXPECT_EQ(decoded.iccProfile, printFixtureBytes(QStringLiteral("press.icc")));
 }
 
@@ -67,7 +67,7 @@ TEST(DecodeTiff, SixteenBitsAreRoundedNotCut)
 {
     // Without a profile the 16-bit samples go to 8 bits as v/257 rounded; the reference
     // (libtiff's RGBA reader) rounds too, so only an exact match tells rounding from cutting.
-    const DecodedSamples decoded = decode(printFixtureBytes(QStringLiteral("tiff-rgb16-strips.tif")));
+    const DecodedPicture decoded = decode(printFixtureBytes(QStringLiteral("tiff-rgb16-strips.tif")));
     const QImage reference(printFixture(QStringLiteral("tiff-rgb16-strips.ref.png")));
     EXPECT_EQ(psnr(shownInSrgb(decoded), reference), std::numeric_limits<double>::infinity());
 }
@@ -88,7 +88,7 @@ TEST(DecodeTiff, BrokenFilesAreRefusedOrDamagedNeverClean)
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const DecodedSamples decoded = decode(printFixtureBytes(QString::fromUtf8(c.file)));
+        const DecodedPicture decoded = decode(printFixtureBytes(QString::fromUtf8(c.file)));
         EXPECT_EQ(decoded.failure.kind, c.refused) << decoded.failure.decoderText.toStdString();
         EXPECT_EQ(decoded.damaged, c.refused == LoadFailureKind::None);
     }
@@ -100,7 +100,7 @@ TEST(DecodeTiff, CutFilesAreRefusedOrDamaged)
              "tiff-palette.tif", "tiff-ycbcr-jpeg.tif" }) {
         const QByteArray whole = printFixtureBytes(QString::fromUtf8(name));
         for (int tenth = 0; tenth < 10; ++tenth) {
-            const DecodedSamples decoded = decode(whole.left(whole.size() * tenth / 10));
+            const DecodedPicture decoded = decode(whole.left(whole.size() * tenth / 10));
             EXPECT_TRUE(decoded.failure || decoded.damaged) << name << " cut at " << tenth << "/10";
         }
     }
@@ -109,9 +109,9 @@ TEST(DecodeTiff, CutFilesAreRefusedOrDamaged)
 TEST(DecodeTiff, RefusesOverBudgetAndStopsWhenAsked)
 {
     const QByteArray data = printFixtureBytes(QStringLiteral("tiff-rgb16-strips.tif"));
-    const DecodedSamples tooLarge = decode(data, 64 * 48 * 8 - 1);
+    const DecodedPicture tooLarge = decode(data, 64 * 48 * 8 - 1); // 16-bit samples take 8 bytes a pixel
     EXPECT_EQ(tooLarge.failure.kind, LoadFailureKind::PictureTooLarge);
-    EXPECT_EQ(tooLarge.failure.neededBytes, 64 * 48 * 8); // 16-bit samples take 8 bytes a pixel
+    EXPECT_EQ(tooLarge.failure.pictureSize, QSize(64, 48));
     std::stop_source stop;
     stop.request_stop();
     for (const char* name : { "tiff-rgb16-strips.tif", "tiff-palette.tif" })
