@@ -297,8 +297,9 @@ public:
             }
             if (value == 0) { // end of line
                 m_x = 0;
-                if (++m_y >= m_decode.image.height())
-                    return broken(true); // rows past the picture: the end mark is missing
+                // Writers may close the last row too; rows past that mean the end mark is missing.
+                if (++m_y > m_decode.image.height())
+                    return broken(true);
                 if (stop.stop_requested())
                     return failure(LoadFailureKind::Cancelled, nullptr);
             } else if (value == 1) { // end of bitmap
@@ -326,16 +327,19 @@ public:
     }
 
 private:
+    // False when the pixels run past their row: those that fit are shown, as far as the
+    // data could be followed.
     template <typename Index> bool put(int count, Index index)
     {
-        if (m_x + count > m_decode.image.width())
+        if (m_y >= m_decode.image.height())
             return false;
+        const int fits = std::min(count, m_decode.image.width() - m_x);
         QRgb* row = rowOf(m_decode, m_y);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < fits; ++i)
             row[m_x + i] = m_decode.palette[size_t(index(i))];
-        m_x += count;
-        m_decode.anyPixel = true;
-        return true;
+        m_x += fits;
+        m_decode.anyPixel = m_decode.anyPixel || fits > 0;
+        return fits == count;
     }
 
     LoadFailure broken(bool corrupt = false)
