@@ -391,6 +391,22 @@ TEST(LoadSourcePicture, PathsAreBytesOnDisk)
     }
 }
 
+// A picture the loader reads as a source is as good as a target: its size is known.
+TEST(ReadTargetSize, KnowsTheSizeOfEveryPrintPictureTheLoaderReads)
+{
+    const QDir print(QStringLiteral(HUESET_FIXTURE_DIR "/print"));
+    for (const QString& name : print.entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.tif"), QStringLiteral("*.bmp") })) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray path = QFile::encodeName(print.filePath(name));
+        const SourcePicture source = loadSourcePicture(path);
+        if (source.failure)
+            continue;
+        const TargetSize target = readTargetSize(path);
+        EXPECT_FALSE(target.failure) << int(target.failure.kind);
+        EXPECT_EQ(target.size, source.image.size());
+    }
+}
+
 TEST(ReadTargetSize, ReadsTheStoredSizeOrTheKindOfFailure)
 {
     struct Case {
