@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-image-formats-plugins qt6-translations-l10n
   libhwy-dev libgif-dev libimagequant-dev libjpeg62-turbo-dev libx11-dev
+  liblcms2-dev libtiff-dev liblcms2-utils libtiff-tools
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
   g++-mingw-w64-x86-64 wine64

@@ -203,28 +203,6 @@ int exifOrientation(const jpeg_decompress_struct& info)
     return 0;
 }
 
-QImageIOHandler::Transformations transformationOf(int orientation)
-{
-    switch (orientation) {
-    case 2:
-        return QImageIOHandler::TransformationMirror;
-    case 3:
-        return QImageIOHandler::TransformationRotate180;
-    case 4:
-        return QImageIOHandler::TransformationFlip;
-    case 5:
-        return QImageIOHandler::TransformationFlipAndRotate90;
-    case 6:
-        return QImageIOHandler::TransformationRotate90;
-    case 7:
-        return QImageIOHandler::TransformationMirrorAndRotate90;
-    case 8:
-        return QImageIOHandler::TransformationRotate270;
-    default:
-        return QImageIOHandler::TransformationNone;
-    }
-}
-
 // What libjpeg keeps beside the output while it decodes: a multi-scan picture holds all
 // of its coefficients, two bytes for each sample of each component.
 qint64 coefficientBytes(const jpeg_decompress_struct& info)
@@ -293,19 +271,25 @@ DecodedPicture decodeJpeg(const QByteArray& bytes, const DecodeBudget& budget, s
         decoded.failure.kind = LoadFailureKind::Unsupported;
         return decoded;
     }
+    // Ink with its profile goes to the colour conversion as stored (YCCK comes out of libjpeg
+    // as CMYK); without one, the plain conversion works row by row in the output buffer.
+    const bool inkSamples = cmyk && !decoded.iccProfile.isEmpty();
+    if (inkSamples)
+        decoded.model = info.saw_Adobe_marker ? SampleModel::InvertedCmyk : SampleModel::Cmyk;
+    const QImage::Format format = inkSamples ? QImage::Format_RGBA8888 : QImage::Format_RGB32;
     if (!calcOutput(session)) {
         decoded.failure = failureFrom(session);
         return decoded;
     }
     const QSize size(int(info.output_width), int(info.output_height));
     const qint64 scratch = coefficientBytes(info);
-    decoded.failure = budget.admit(size, QImage::Format_RGB32, scratch, decoded.orientation);
+    decoded.failure = budget.admit(size, format, scratch, decoded.orientation);
     if (decoded.failure)
         return decoded;
     // libjpeg refuses (rather than overruns) when its buffers would outgrow the estimate.
     info.mem->max_memory_to_use = long(scratch + (qint64(64) << 20));
 
-    QImage image = allocatePicture(size, QImage::Format_RGB32);
+    QImage image = allocatePicture(size, format);
     if (image.isNull()) {
         decoded.failure.kind = LoadFailureKind::OutOfMemory;
         decoded.failure.pictureSize = size;
@@ -313,7 +297,7 @@ DecodedPicture decodeJpeg(const QByteArray& bytes, const DecodeBudget& budget, s
     }
     uchar* const bits = image.bits();
     const qsizetype bytesPerLine = image.bytesPerLine();
-    if (!decodeRows(session, bits, bytesPerLine, cmyk, stop)) {
+    if (!decodeRows(session, bits, bytesPerLine, cmyk && !inkSamples, stop)) {
         const int done = int(info.output_scanline);
         if (session.errors.kind != LoadFailureKind::Corrupt || done == 0) {
             decoded.failure = failureFrom(session);

@@ -44,6 +44,37 @@ LoadFailure DecodeBudget::admit(QSize size, QImage::Format decodedFormat, qint64
     return failure;
 }
 
+LoadFailure decodeFailure(LoadFailureKind kind, const char* decoderText)
+{
+    LoadFailure failure;
+    failure.kind = kind;
+    if (decoderText)
+        failure.decoderText = QString::fromUtf8(decoderText).trimmed();
+    return failure;
+}
+
+QImageIOHandler::Transformations transformationOf(int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return QImageIOHandler::TransformationMirror;
+    case 3:
+        return QImageIOHandler::TransformationRotate180;
+    case 4:
+        return QImageIOHandler::TransformationFlip;
+    case 5:
+        return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6:
+        return QImageIOHandler::TransformationRotate90;
+    case 7:
+        return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8:
+        return QImageIOHandler::TransformationRotate270;
+    default:
+        return QImageIOHandler::TransformationNone;
+    }
+}
+
 QImage allocatePicture(QSize size, QImage::Format format)
 {
     if (size.isEmpty())

@@ -104,15 +104,30 @@ FileStructure jpegStructure(ByteWalk walk)
     }
 }
 
+// PNG chunk types are four ASCII letters.
+bool isChunkType(const ByteWalk& walk)
+{
+    for (size_t i = 4; i < 8; ++i) {
+        const uchar c = walk.byte(i);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
 Ending pngEnding(ByteWalk walk)
 {
     walk.skip(8); // signature
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (!walk.has(8))
             return Ending::Truncated;
         const quint32 length = walk.be32(0);
         const bool end = walk.be32(4) == 0x49454e44; // IEND
-        if (length > 0x7fffffffu)
+        // A chunk that is no chunk is noise, not a file cut short: before its length runs
+        // past the end of the file, the header says what it is.
+        if (length > 0x7fffffffu || !isChunkType(walk))
+            return Ending::Corrupt;
+        if (first && (walk.be32(4) != 0x49484452 || length != 13)) // IHDR, always 13 bytes
             return Ending::Corrupt;
         // The length is checked against what the file holds before anything trusts it.
         if (!walk.has(12 + size_t(length)))

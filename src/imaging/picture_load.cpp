@@ -1,9 +1,11 @@
 #include "imaging/picture_load.h"
 
+#include "imaging/bmp_decode.h"
 #include "imaging/jpeg_decode.h"
 #include "imaging/picture_file.h"
 #include "imaging/picture_format.h"
 #include "imaging/qt_decode.h"
+#include "imaging/tiff_decode.h"
 #include "imaging/working_picture.h"
 
 #include <QBuffer>
@@ -62,10 +64,24 @@ Decoding decodeFile(const PictureFile& file, PictureFormat format, std::stop_tok
         return result;
     }
     const DecodeBudget budget(bytes.size());
-    if (format == PictureFormat::Jpeg)
+    switch (format) {
+    case PictureFormat::Jpeg:
         result.decoded = decodeJpeg(bytes, budget, stop);
-    if (format != PictureFormat::Jpeg || result.decoded.failure.kind == LoadFailureKind::Unsupported)
+        if (result.decoded.failure.kind == LoadFailureKind::Unsupported)
+            result.decoded = decodeWithQt(bytes, budget, stop);
+        break;
+    case PictureFormat::Tiff:
+        result.decoded = decodeTiff(bytes, budget, stop);
+        break;
+    case PictureFormat::Bmp:
+        result.decoded = decodeBmp(bytes, budget, stop);
+        break;
+    case PictureFormat::Png:
+    case PictureFormat::Gif:
+    case PictureFormat::Other:
         result.decoded = decodeWithQt(bytes, budget, stop);
+        break;
+    }
     if (stop.stop_requested()) {
         result.decoded = {};
         result.decoded.failure.kind = LoadFailureKind::Cancelled;
@@ -100,7 +116,7 @@ SourcePicture loadOpened(const QByteArray& path, std::stop_token stop)
         return failed<SourcePicture>(decoding.decoded.failure, file.size());
     SourcePicture result;
     result.damaged = decoding.decoded.damaged;
-    result.image = makeWorkingPicture(std::move(decoding.decoded));
+    result.image = makeWorkingPicture(std::move(decoding.decoded), result.profileIgnored);
     return result;
 }
 

@@ -45,6 +45,7 @@ struct LoadFailure {
 struct SourcePicture {
     QImage image; // null exactly when failure is set
     bool damaged = false; // cut short or corrupt: image holds what could be read, grey elsewhere
+    bool profileIgnored = false; // the embedded colour profile could not be read: shown as sRGB
     LoadFailure failure;
 };
 

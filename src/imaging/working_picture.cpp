@@ -1,6 +1,7 @@
 #include "imaging/working_picture.h"
 
-#include <QColorSpace>
+#include "imaging/srgb_conversion.h"
+
 #include <QTransform>
 
 namespace hueset {
@@ -26,21 +27,6 @@ void flattenPremultipliedRows(QImage& image)
             row[x] = qRgb(qRed(pixel) + under, qGreen(pixel) + under, qBlue(pixel) + under);
         }
     }
-}
-
-QImage inSrgb(QImage image, const QByteArray& iccProfile)
-{
-    if (iccProfile.isEmpty())
-        return image;
-    const QColorSpace space = QColorSpace::fromIccProfile(iccProfile);
-    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))
-        return image;
-    // Qt converts colour spaces on 32- and 64-bit pixels; bring the rest there first.
-    if (image.depth() < 32)
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    image.setColorSpace(space);
-    image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    return image;
 }
 
 // An Exif orientation: mirrors and half turns in place, quarter turns into a new buffer.
@@ -105,9 +91,15 @@ qint64 workingStepsBytes(QSize decodedSize, QImage::Format decodedFormat,
     return std::max(converting, turning);
 }
 
-QImage makeWorkingPicture(DecodedPicture&& decoded)
+QImage makeWorkingPicture(DecodedPicture&& decoded, bool& profileIgnored)
 {
-    QImage image = inSrgb(std::move(decoded.image), decoded.iccProfile);
+    profileIgnored = false;
+    QImage image = std::move(decoded.image);
+    if (!isSrgbAlready(decoded.model, decoded.iccProfile)) {
+        SrgbPicture srgb = convertToSrgb(std::move(image), decoded.model, decoded.iccProfile);
+        image = std::move(srgb.image);
+        profileIgnored = srgb.profileIgnored;
+    }
     image = toWorkingFormat(std::move(image));
     return upright(std::move(image), decoded.orientation);
 }

@@ -25,7 +25,8 @@ qint64 workingStepsBytes(QSize decodedSize, QImage::Format decodedFormat,
     QImageIOHandler::Transformations orientation);
 
 // The decoded picture in sRGB, in the working format and upright. Steps that can work in
-// place do, so that the decoded buffer becomes the working one.
-QImage makeWorkingPicture(DecodedPicture&& decoded);
+// place do, so that the decoded buffer becomes the working one. profileIgnored tells that
+// the embedded colour profile could not be used and the numbers were taken as sRGB.
+QImage makeWorkingPicture(DecodedPicture&& decoded, bool& profileIgnored);
 
 } // namespace hueset

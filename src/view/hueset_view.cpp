@@ -128,8 +128,12 @@ void CHuesetView::OnSourceLoaded(const SourcePicture& source)
     m_bLoading = false;
     if (source.failure)
         m_strSourceProblem = loadFailureText(source.failure, PictureRole::Source, m_strSourceName);
-    else if (source.damaged)
-        m_strSourceProblem = damagedPictureText(m_strSourceName);
+    else {
+        if (source.damaged)
+            m_strSourceProblem = damagedPictureText(m_strSourceName);
+        if (source.profileIgnored)
+            m_strSourceProblem += profileIgnoredText(m_strSourceName);
+    }
     SetPicture(source.image);
     m_picture.m_rect = { 0, 0, m_image.width(), m_image.height() };
     // The first size notification may have come while the picture was on its way: the

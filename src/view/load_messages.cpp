@@ -86,6 +86,11 @@ QString damagedPictureText(const QString& shownName)
     return QStringLiteral("图片文件“%1”已损坏或不完整，只显示了能读出的部分。").arg(shownName);
 }
 
+QString profileIgnoredText(const QString& shownName)
+{
+    return QStringLiteral("图片“%1”的颜色配置文件无法读取，已按 sRGB 显示。").arg(shownName);
+}
+
 QString pictureLoadingText(const QString& shownName)
 {
     return QStringLiteral("正在打开图片“%1”…").arg(shownName);

@@ -16,6 +16,9 @@ QString loadFailureText(const LoadFailure& failure, PictureRole role, const QStr
 // The notice over a picture that was read only in part.
 QString damagedPictureText(const QString& shownName);
 
+// The notice over a picture whose colour profile could not be read.
+QString profileIgnoredText(const QString& shownName);
+
 // The quiet notice while the source picture is being opened.
 QString pictureLoadingText(const QString& shownName);
 

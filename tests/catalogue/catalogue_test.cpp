@@ -21,13 +21,14 @@ using Kind = LoadFailureKind;
 
 // What loading a catalogue file must come to.
 struct Outcome {
-    enum Type { Clean, Damaged, NotClean, Fails } type;
+    enum Type { Clean, Damaged, NotClean, Fails, ProfileIgnored } type;
     Kind kind = Kind::None; // for Fails
 };
 constexpr Outcome kClean { Outcome::Clean };
 constexpr Outcome kDamaged { Outcome::Damaged };
 constexpr Outcome kNotClean { Outcome::NotClean }; // damaged, or refused for any reason
 constexpr Outcome fails(Kind kind) { return { Outcome::Fails, kind }; }
+constexpr Outcome kProfileIgnored { Outcome::ProfileIgnored }; // whole, shown as sRGB, and said so
 
 struct Case {
     const char* file;
@@ -95,8 +96,21 @@ const Case kCatalogue[] = {
     { "exif-orientation-9.jpg", kClean },
     { "exif-orientation-0.jpg", kClean },
     { "exif-loop.jpg", kClean },
-    { "icc-corrupt.jpg", kClean },
-    { "icc-16mb.jpg", kClean },
+    { "icc-corrupt.jpg", kProfileIgnored },
+    { "icc-16mb.jpg", kProfileIgnored },
+    { "png-noise.png", fails(Kind::Corrupt) },
+
+    // The print world's broken pictures.
+    { "print-bmp-truncated.bmp", kDamaged },
+    { "print-bmp-rle8-truncated.bmp", kDamaged },
+    { "print-bmp-rle8-run-past-row.bmp", kDamaged },
+    { "print-bmp-rle8-no-end.bmp", kDamaged },
+    { "print-bmp-header-only.bmp", fails(Kind::Truncated) },
+    { "print-tiff-rgb16-truncated.tif", fails(Kind::Truncated) },
+    { "print-tiff-corrupt-deflate.tif", kDamaged },
+    { "print-tiff-multi-ink.tif", fails(Kind::Unsupported) },
+    { "print-jpeg-broken-profile.jpg", kProfileIgnored },
+    { "print-jpeg-scan-bomb.jpg", fails(Kind::TooComplex) },
 
     { "fifo.jpg", fails(Kind::NotRegularFile) },
     { "folder.jpg", fails(Kind::IsFolder) },
@@ -230,15 +244,19 @@ TEST_F(Catalogue, EveryBadInputEndsInItsOutcomeWithinBounds)
         int damaged = -1;
         int width = 0;
         int height = 0;
-        ASSERT_EQ(std::sscanf(run.output.constData(), "kind=%d damaged=%d width=%d height=%d", &kind, &damaged,
-                      &width, &height),
-            4)
+        int profileIgnored = -1;
+        ASSERT_EQ(std::sscanf(run.output.constData(), "kind=%d damaged=%d width=%d height=%d profileIgnored=%d",
+                      &kind, &damaged, &width, &height, &profileIgnored),
+            5)
             << run.output.constData();
         const bool loaded = kind == int(Kind::None);
         EXPECT_EQ(loaded, width > 0 && height > 0);
         switch (c.outcome.type) {
         case Outcome::Clean:
-            EXPECT_TRUE(loaded && !damaged) << run.output.constData();
+            EXPECT_TRUE(loaded && !damaged && !profileIgnored) << run.output.constData();
+            break;
+        case Outcome::ProfileIgnored:
+            EXPECT_TRUE(loaded && !damaged && profileIgnored) << run.output.constData();
             break;
         case Outcome::Damaged:
             EXPECT_TRUE(loaded && damaged) << run.output.constData();

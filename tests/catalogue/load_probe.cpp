@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     const QByteArray path(argv[1]); // the bytes as given, not decoded
     QCoreApplication app(argc, argv); // Qt's readers are plugins, found through the application
     const hueset::SourcePicture loaded = hueset::loadSourcePicture(path);
-    std::printf("kind=%d damaged=%d width=%d height=%d\n", int(loaded.failure.kind), int(loaded.damaged),
-        loaded.image.width(), loaded.image.height());
+    std::printf("kind=%d damaged=%d width=%d height=%d profileIgnored=%d\n", int(loaded.failure.kind),
+        int(loaded.damaged), loaded.image.width(), loaded.image.height(), int(loaded.profileIgnored));
     return 0;
 }

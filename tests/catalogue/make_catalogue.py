@@ -157,6 +157,15 @@ icc_segments = b"".join(jpeg_segment(0xE2, b"ICC_PROFILE\x00" + bytes([i + 1, 25
                         for i in range(255))
 write("icc-16mb.jpg", after_soi(baseline, icc_segments))
 
+# A PNG signature followed by noise: broken, not cut short.
+write("png-noise.png", b"\x89PNG\r\n\x1a\n" + rng.randbytes(3000))
+
+# The print world's broken pictures, from the fixtures the decoders' tests keep.
+for name in ("bmp-truncated.bmp", "bmp-rle8-truncated.bmp", "bmp-rle8-run-past-row.bmp", "bmp-rle8-no-end.bmp",
+             "bmp-header-only.bmp", "tiff-rgb16-truncated.tif", "tiff-corrupt-deflate.tif", "tiff-multi-ink.tif",
+             "jpeg-broken-profile.jpg", "jpeg-scan-bomb.jpg"):
+    write("print-" + name, fixture(os.path.join("print", name)))
+
 # Not pictures, or not regular files.
 os.mkfifo(os.path.join(out, "fifo.jpg"))
 os.mkdir(os.path.join(out, "folder.jpg"))

@@ -2,6 +2,7 @@
 #include "imaging/picture_format.h"
 #include "imaging/picture_load.h"
 #include "imaging/qt_decode.h"
+#include "imaging/srgb_conversion.h"
 #include "imaging/working_picture.h"
 
 #include <QBuffer>
@@ -143,12 +144,32 @@ QImage qtReference(const QByteArray& bytes)
     reader.setAutoTransform(true);
     QImage image = reader.read();
     const QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
-        if (image.depth() < 32)
-            image.convertTo(QImage::Format_RGB32);
-        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    }
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image = convertToSrgb(image, SampleModel::Rgb, space.iccProfile()).image;
     return toWorkingFormat(image);
+}
+
+// Qt's own colour conversion, to cross-check Little CMS on a profile both read.
+QImage qtConverted(const QByteArray& bytes)
+{
+    QImage image = QImage::fromData(bytes);
+    image.convertTo(QImage::Format_RGB32);
+    image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)) });
+        }
+    }
+    return largest;
 }
 
 // An Exif block holding only an orientation, placed after the start-of-image marker.
@@ -209,6 +230,7 @@ TEST(LoadSourcePicture, JpegFastPathMatchesQtPixelForPixel)
         variants.push_back({ QStringLiteral("grey, orientation %1").arg(orientation), withOrientation(grey, orientation) });
     }
     variants.push_back({ QStringLiteral("Adobe RGB"), encode(tagged) });
+    EXPECT_LE(largestDifference(qtReference(variants.back().bytes), qtConverted(variants.back().bytes)), 2);
 
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.name.toStdString());
@@ -275,6 +297,14 @@ TEST(LoadSourcePicture, FilesCutAnywhereLoadDamagedOrFail)
     for (const QString& name : QDir(QStringLiteral(HUESET_FIXTURE_DIR))
                                    .entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.gif") }))
         files.emplace_back(name, readBytes(fixture(name.toUtf8().constData())));
+    // The print world's pictures: TIFF in every layout, BMP of every vintage, CMYK JPEG.
+    const QDir print(QStringLiteral(HUESET_FIXTURE_DIR "/print"));
+    for (const QString& name : print.entryList({ QStringLiteral("*.ref.png"), QStringLiteral("*.ppm") })) {
+        const QString stem = name.left(name.indexOf(QLatin1Char('.')));
+        for (const QString& picture : print.entryList({ stem + QStringLiteral(".jpg"), stem + QStringLiteral(".tif"),
+                 stem + QStringLiteral(".bmp") }))
+            files.emplace_back(picture, readBytes(QFile::encodeName(print.filePath(picture))));
+    }
     // BMP and TIFF, plain and run-length coded, written here.
     QImage picture(37, 23, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
@@ -358,6 +388,22 @@ TEST(LoadSourcePicture, PathsAreBytesOnDisk)
         SCOPED_TRACE(c.path.right(60).toStdString());
         EXPECT_EQ(loadSourcePicture(c.path).failure.kind, c.failure);
         EXPECT_EQ(readTargetSize(c.path).failure.kind, c.failure);
+    }
+}
+
+// A picture the loader reads as a source is as good as a target: its size is known.
+TEST(ReadTargetSize, KnowsTheSizeOfEveryPrintPictureTheLoaderReads)
+{
+    const QDir print(QStringLiteral(HUESET_FIXTURE_DIR "/print"));
+    for (const QString& name : print.entryList({ QStringLiteral("*.jpg"), QStringLiteral("*.tif"), QStringLiteral("*.bmp") })) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray path = QFile::encodeName(print.filePath(name));
+        const SourcePicture source = loadSourcePicture(path);
+        if (source.failure)
+            continue;
+        const TargetSize target = readTargetSize(path);
+        EXPECT_FALSE(target.failure) << int(target.failure.kind);
+        EXPECT_EQ(target.size, source.image.size());
     }
 }
 
@@ -501,7 +547,15 @@ TEST(WalkStructure, FindsTheEndOrWhereItBreaks)
         { "TIFF directory loop", PictureFormat::Tiff, tiff(30, 16, 8), Ending::Corrupt },
         { "TIFF directory past the end", PictureFormat::Tiff, tiff(30, 16, 4000), Ending::Truncated },
         { "PNG chunk longer than the file", PictureFormat::Png,
-            QByteArray("\x89PNG\r\n\x1a\n\x00\x10\x00\x00IHDR", 16) + QByteArray(20, '\0'), Ending::Truncated },
+            QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR", 16) + QByteArray(17, '\0')
+                + QByteArray("\x00\x10\x00\x00IDAT", 8) + QByteArray(20, '\0'),
+            Ending::Truncated },
+        // A random length is no file cut short: what stands where a chunk should is no chunk.
+        { "PNG signature and noise", PictureFormat::Png,
+            QByteArray("\x89PNG\r\n\x1a\n\x3b\x91\xe0\x07\x8c\x02\xf1\x55", 16) + QByteArray(40, '\x5a'),
+            Ending::Corrupt },
+        { "PNG first chunk not a header", PictureFormat::Png,
+            QByteArray("\x89PNG\r\n\x1a\n\x00\x10\x00\x00IHDR", 16) + QByteArray(20, '\0'), Ending::Corrupt },
         { "PNG chunk length over 2^31", PictureFormat::Png,
             QByteArray("\x89PNG\r\n\x1a\n\x80\x00\x00\x00IHDR", 16), Ending::Corrupt },
     };

@@ -160,6 +160,19 @@ TEST_F(LoadingViewTest, ADamagedPictureIsShownWithItsNotice)
     EXPECT_EQ(view->picture().size(), QSize(400, 300));
 }
 
+TEST_F(LoadingViewTest, AnIgnoredProfileIsSaidBesideTheDamage)
+{
+    SourcePicture picture;
+    picture.image = gradient(400, 300);
+    picture.damaged = true;
+    picture.profileIgnored = true;
+    held.release(picture);
+    ASSERT_TRUE(waitForPicture(*view));
+    EXPECT_EQ(view->notice(),
+        damagedPictureText(QStringLiteral("s.jpg")) + profileIgnoredText(QStringLiteral("s.jpg")));
+    EXPECT_EQ(screenReaderDescription(view.get()), view->notice());
+}
+
 TEST(LoadingView, APictureBeforeAnySizeStandsAtTheOriginAndIsCentredByTheFirstSize)
 {
     HeldSource held;

@@ -104,6 +104,8 @@ TEST(LoadMessages, NoticesWhileOpeningAndForAPartlyReadPicture)
         pictureStillLoadingText(QStringLiteral("海.jpg")), QStringLiteral("图片“海.jpg”还在打开，请稍候。"));
     EXPECT_EQ(damagedPictureText(QStringLiteral("海.jpg")),
         QStringLiteral("图片文件“海.jpg”已损坏或不完整，只显示了能读出的部分。"));
+    EXPECT_EQ(profileIgnoredText(QStringLiteral("海.jpg")),
+        QStringLiteral("图片“海.jpg”的颜色配置文件无法读取，已按 sRGB 显示。"));
 }
 
 } // namespace
