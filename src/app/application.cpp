@@ -23,6 +23,8 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
+#include <type_traits>
 
 namespace hueset {
 
@@ -42,17 +44,36 @@ int showNotLaunchedByHost()
     return kExitNotLaunchedByHost;
 }
 
+// The launch values leave the system's own form only here. POSIX bytes go to the loader
+// unchanged (a file name need not be valid text to be opened) and are decoded for display as
+// Qt decodes file names; UTF-16 reaches Qt as it is and the loader as UTF-8, which loses nothing
+// of a well-formed name.
+template <class String> QString qtText(const String& text)
+{
+    if constexpr (std::is_same_v<String, std::wstring>)
+        return QString::fromStdWString(text);
+    else
+        return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+template <class String> QByteArray loaderPath(const String& path)
+{
+    if constexpr (std::is_same_v<String, std::wstring>)
+        return QString::fromStdWString(path).toUtf8();
+    else
+        return QByteArray::fromStdString(path);
+}
+
 // Starts opening the pictures before the application object exists, so that the decode runs
 // while Qt connects to the display and the window is built. Two things Qt sets up on first use
 // are set up here first, on this thread: Qt takes the first thread that asks for its thread
 // data as the main thread, and the application object's construction resets the plugin search
 // paths without a lock, which must not meet a loader thread looking up an image plugin.
-std::shared_ptr<PictureLoading> startLoading(const LaunchValues& launch)
+std::shared_ptr<PictureLoading> startLoading(const SystemLaunchValues& launch)
 {
     QThread::currentThread();
     QImageReader::supportedImageFormats();
-    return std::make_shared<PictureLoading>(
-        QByteArray::fromStdString(launch.targetPath), QByteArray::fromStdString(launch.sourcePath));
+    return std::make_shared<PictureLoading>(loaderPath(launch.targetPath), loaderPath(launch.sourcePath));
 }
 
 // With HUESET_REPORT_PICTURE_PAINT set, the first paint that shows the picture prints the
@@ -92,12 +113,10 @@ int runApplication(int argc, char** argv)
 {
     // Qt removes arguments it takes for its own options (-reverse, -style x), even after "--", and
     // a host path may look like one: read the host's text first and give Qt only the program name.
-    // The paths stay bytes: a file name need not be valid text to be opened.
-    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    const std::optional<LaunchValues> launch = parseLaunch(commandTextFromArguments(arguments));
+    const std::optional<SystemLaunchValues> launch = parseLaunch(hostCommandText(argc, argv));
     if (launch) {
-        g_strTargetPath = QFile::decodeName(QByteArray::fromStdString(launch->targetPath));
-        g_strSourcePath = QFile::decodeName(QByteArray::fromStdString(launch->sourcePath));
+        g_strTargetPath = qtText(launch->targetPath);
+        g_strSourcePath = qtText(launch->sourcePath);
         g_nHostMode = launch->hostMode;
     } else {
         std::fprintf(stderr, "%s\n", kNoHostText);

@@ -3,11 +3,18 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <algorithm>
+#include <vector>
 
 // Xlib last: its macros (None, Bool, Status) clash with Qt's names.
 #include <X11/Xlib.h>
 
 namespace hueset {
+
+SystemString hostCommandText(int argc, char** argv)
+{
+    return commandTextFromArguments(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+}
 
 std::unique_ptr<HostNotifier> makeHostNotifier()
 {

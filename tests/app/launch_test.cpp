@@ -1,4 +1,5 @@
 #include "app/launch.h"
+#include "app/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,18 @@ TEST(CommandTextFromArguments, JoinsWithSingleBlanksSoPathsSplitByTheShellComeBa
         = parseLaunch(commandTextFromArguments(Args { "/my", "pics/a.jpgmrqe_falco/new", "pics/b.jpg" }));
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, values("/my pics/a.jpg", "/new pics/b.jpg", 1));
+}
+
+// This system hands over only the argument vector: the program's name is never part of the text.
+TEST(HostCommandText, JoinsTheArgumentsAfterTheProgramName)
+{
+    char program[] = "/opt/mrqe_falco/hueset";
+    char first[] = "/my";
+    char second[] = "pics/a.jpgkpw_borvex/b.jpg";
+    char* argv[] = { program, first, second, nullptr };
+    EXPECT_EQ(hostCommandText(3, argv), "/my pics/a.jpgkpw_borvex/b.jpg");
+    EXPECT_EQ(hostCommandText(1, argv), "");
+    EXPECT_EQ(hostCommandText(0, argv), "");
 }
 
 } // namespace

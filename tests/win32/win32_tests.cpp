@@ -1,5 +1,6 @@
 // The Windows platform layer on a Windows system (Wine here): the host notification as the host
-// receives it, in stand-in host processes of its own.
+// receives it, in stand-in host processes of its own, and start-up's reading of a raw command
+// line in a process started with it.
 
 #include "app/host_notify.h"
 #include "app/host_notify_win32.h"
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 
@@ -186,6 +188,55 @@ TEST(Win32HostNotifier, WithoutAHostNothingIsSentAndNothingFails)
     ASSERT_TRUE(other.ready());
     Win32HostNotifier().notify({ "SwapPicture  ", 0 });
     EXPECT_EQ(other.close(), Lines {});
+}
+
+// What start-up makes of a real Windows command line: the program's path taken off by the
+// system's quoting rules, the rest split at the marker, and the host told on close.
+TEST(WindowsLaunch, ReadsTheRawCommandLineSplitsItAndTellsTheHost)
+{
+    const struct {
+        const char* name;
+        const wchar_t* commandLine;
+        const char* printed;
+        const char* hostTitle;
+        Lines received;
+    } cases[] = {
+        { "quoted program path with blanks, export target",
+            LR"("C:\Apps\picture tool.exe" C:\Work\Export\p12.jpgmrqe_falcoD\Photos\beach 01.jpg)",
+            R"(C:\Work\Export\p12.jpg|D:\Photos\beach 01.jpg|1)", "Borvex  ", { "1210 0 1" } },
+        { "second marker in capitals",
+            LR"("C:\Apps\picture tool.exe" C:\Work\Export\p12.jpgKPW_BORVEXD\Photos\beach 01.jpg)",
+            R"(C:\Work\Export\p12.jpg|D:\Photos\beach 01.jpg|0)", "SwapPicture  ", { "1210 0 0" } },
+        { "marker in mixed case", LR"(tool.exe C:\Book\pages\p1.jpgMrQe_FaLcOD\b.jpg)",
+            R"(C:\Book\pages\p1.jpg|D:\b.jpg|1)", "Borvex  ", { "1210 0 0" } },
+        { "a marker inside the program path is not searched",
+            LR"("C:\mrqe_falco tools\tool.exe" C:\a.jpgkpw_borvexD\b.jpg)", R"(C:\a.jpg|D:\b.jpg|0)",
+            "SwapPicture  ", { "1210 0 0" } },
+        { "argument quoted by the launcher keeps its quotes",
+            LR"("C:\tool.exe" "C:\my pics\export\a.jpgmrqe_falcoD\new pics\b.jpg")",
+            R"("C:\my pics\export\a.jpg|D:\new pics\b.jpg"|1)", "Borvex  ", { "1210 0 1" } },
+        { "unquoted program path with a blank", LR"(C:\Apps\picture tool.exe C:\a.jpgmrqe_falcoD\b.jpg)",
+            R"(tool.exe C:\a.jpg|D:\b.jpg|1)", "Borvex  ", { "1210 0 0" } },
+        { "blanks and tabs after the program go, blanks at the end stay",
+            L"tool.exe \t C:\\a.jpgkpw_borvexD\\b.jpg  ", "C:\\a.jpg|D:\\b.jpg  |0", "SwapPicture  ",
+            { "1210 0 0" } },
+        { "non-ASCII paths", L"tool.exe C:\\书\\export\\页.jpgmrqe_falcoD\\照片\\海.jpg",
+            "C:\\书\\export\\页.jpg|D:\\照片\\海.jpg|1", "Borvex  ", { "1210 0 1" } },
+        { "marker at the end", LR"(tool.exe C:\a.jpgmrqe_falco)", R"(C:\a.jpg|:|1)", "Borvex  ", { "1210 0 0" } },
+        { "no marker", LR"(tool.exe C:\a.jpg D:\b.jpg)", "no marker", "Borvex  ", {} },
+        { "no argument", LR"("C:\Apps\picture tool.exe")", "no marker", "Borvex  ", {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandinHost host(c.hostTitle);
+        ASSERT_TRUE(host.ready());
+        Child program(besideThisProgram(L"hueset_win32_launch_probe.exe"), c.commandLine);
+        ASSERT_TRUE(program.started());
+        const Lines printed = program.readToEnd();
+        EXPECT_EQ(printed, Lines { c.printed });
+        EXPECT_EQ(program.waitForExit(), std::string_view(c.printed) == "no marker" ? 2u : 0u);
+        EXPECT_EQ(host.close(), c.received);
+    }
 }
 
 } // namespace
