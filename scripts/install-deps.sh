@@ -8,6 +8,7 @@ packages=(
   libhwy-dev libgif-dev libimagequant-dev libx11-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
+  python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi at-spi2-core dbus-daemon dbus-session-bus-common
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -30,6 +30,14 @@ import traceback
 from dataclasses import dataclass
 from pathlib import Path
 
+try:
+    from gi.repository import GLib
+
+    # What AT-SPI raises when an object vanishes while it is read.
+    _ObjectGone = GLib.Error
+except ImportError:
+    _ObjectGone = ()
+
 SKIP = 77
 # Below ctest's timeout, so that a stuck case still ends its servers and says where it stood.
 CASE_SECONDS = 50
@@ -74,13 +82,32 @@ def wait_until(what, probe, seconds=15, interval=0.05):
     """Calls probe until it returns something true, and returns that; fails saying `what` (or what
     it returns, when it is a function) when the time is up."""
     deadline = time.monotonic() + seconds
+    vanished = None
     while True:
-        result = probe()
+        try:
+            result = probe()
+        except _ObjectGone as error:
+            # Windows come and go while they are looked at.
+            result, vanished = None, error
         if result:
             return result
         if time.monotonic() > deadline:
-            raise TimedOut(f"{what() if callable(what) else what} (waited {seconds} s)")
+            said = what() if callable(what) else what
+            raise TimedOut(f"{said} (waited {seconds} s{f'; last AT-SPI error: {vanished}' if vanished else ''})")
         time.sleep(interval)
+
+
+def _atspi():
+    try:
+        import pyatspi
+    except ImportError:
+        raise Skip("python3-pyatspi is not installed") from None
+    return pyatspi
+
+
+def _matches(text, wanted):
+    """Whether a name is the one wanted: the same text, or matched whole by a compiled pattern."""
+    return wanted.fullmatch(text) if isinstance(wanted, re.Pattern) else text == wanted
 
 
 def colour_near(got, want, tolerance):
@@ -289,9 +316,7 @@ class Control:
 
     @property
     def rect(self):
-        import pyatspi
-
-        e = self.accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        e = self.accessible.queryComponent().getExtents(_atspi().DESKTOP_COORDS)
         return Rect(e.x, e.y, e.width, e.height)
 
     def _has(self, state):
@@ -300,15 +325,15 @@ class Control:
 
     @property
     def enabled(self):
-        import pyatspi
-
-        return self._has(pyatspi.STATE_ENABLED)
+        return self._has(_atspi().STATE_ENABLED)
 
     @property
     def showing(self):
-        import pyatspi
+        return self._has(_atspi().STATE_SHOWING)
 
-        return self._has(pyatspi.STATE_SHOWING)
+    @property
+    def focused(self):
+        return self._has(_atspi().STATE_FOCUSED)
 
     @property
     def value(self):
@@ -339,15 +364,9 @@ class Control:
     def find(self, role, name):
         """The first descendant with this role and name (a compiled pattern matches names), or None."""
         for control in self.descendants():
-            if control.role == role and (name.fullmatch(control.name) if isinstance(name, re.Pattern) else control.name == name):
+            if control.role == role and _matches(control.name, name):
                 return control
         return None
-
-    @property
-    def focused(self):
-        import pyatspi
-
-        return self._has(pyatspi.STATE_FOCUSED)
 
     def control(self, role, name, seconds=15):
         """Waits for a descendant with this role and name, shown on screen, and returns it."""
@@ -405,7 +424,7 @@ class Hueset:
             self.expect_running()
             self.app.accessible.clearCache()
             for window in self.app.children():
-                if window.role == role and (name.fullmatch(window.name) if isinstance(name, re.Pattern) else window.name == name):
+                if window.role == role and _matches(window.name, name):
                     return window
             return None
 
@@ -512,7 +531,6 @@ class Session:
         self.display = None
         self._processes = []
         self._logs = []
-        self._shots = 0
         self._desktop = None
 
     # Starting and ending processes.
@@ -548,6 +566,7 @@ class Session:
         Alt+F4 into a close request), a session bus and the accessibility bus."""
         require("Xvfb", "matchbox-window-manager", "xdotool", "xprop", "xwininfo", "import", "convert",
                 "dbus-daemon", "/usr/libexec/at-spi-bus-launcher")
+        _atspi()
         for attempt in range(3):
             if self._start_xvfb():
                 break
@@ -618,11 +637,7 @@ class Session:
     @property
     def desktop(self):
         if self._desktop is None:
-            try:
-                import pyatspi
-            except ImportError:
-                raise Skip("python3-pyatspi is not installed") from None
-            self._desktop = pyatspi.Registry.getDesktop(0)
+            self._desktop = _atspi().Registry.getDesktop(0)
         return self._desktop
 
     def _run(self, command, **options):
@@ -783,6 +798,35 @@ def _as_nobody(script, arguments):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def _run(name, function, hueset, standin_host):
+    """Runs one case in a session of its own and returns its exit status."""
+    signal.signal(signal.SIGALRM, _alarm)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    signal.alarm(CASE_SECONDS)
+    session = Session(name, hueset, standin_host)
+    try:
+        function(session)
+        print(f"PASS: {name}")
+        return 0
+    except Skip as skip:
+        print(f"SKIP: {skip}")
+        return SKIP
+    except Fail as failure:
+        print(f"FAIL: {failure}")
+        # Where in the case it failed.
+        frames = traceback.extract_tb(failure.__traceback__)
+        print("".join(traceback.format_list([f for f in frames[1:] if f.filename != __file__])), end="")
+        session.dump_logs()
+        return 1
+    except Exception:
+        traceback.print_exc()
+        session.dump_logs()
+        return 1
+    finally:
+        signal.alarm(0)
+        session.close()
+
+
 def run_case():
     """The command line of a case script: CASE HUESET STANDIN_HOST."""
     script = os.path.abspath(sys.argv[0])
@@ -791,36 +835,34 @@ def run_case():
         sys.exit(2)
     name, hueset, standin_host = sys.argv[1:]
     function, unprivileged = _cases[name]
-    try:
-        if unprivileged and os.geteuid() == 0:
+    if unprivileged and os.geteuid() == 0:
+        try:
             sys.exit(_as_nobody(script, sys.argv[1:]))
-    except Skip as skip:
-        print(f"SKIP: {skip}")
-        sys.exit(SKIP)
+        except Skip as skip:
+            print(f"SKIP: {skip}")
+            sys.exit(SKIP)
+    sys.exit(_run(name, function, hueset, standin_host))
 
-    signal.signal(signal.SIGALRM, _alarm)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    signal.alarm(CASE_SECONDS)
-    session = Session(name, hueset, standin_host)
-    status = 0
-    try:
-        function(session)
-        print(f"PASS: {name}")
-    except Skip as skip:
-        print(f"SKIP: {skip}")
-        status = SKIP
-    except Fail as failure:
-        print(f"FAIL: {failure}")
-        # Where in the case it failed.
-        frames = traceback.extract_tb(failure.__traceback__)
-        print("".join(traceback.format_list([f for f in frames[1:] if f.filename != __file__])), end="")
-        session.dump_logs()
-        status = 1
-    except Exception:
-        traceback.print_exc()
-        session.dump_logs()
-        status = 1
-    finally:
-        signal.alarm(0)
-        session.close()
-    sys.exit(status)
+
+def demo(s, launch, screenshot):
+    """The program on a virtual display, launched as the host launches it: a screenshot once it has
+    drawn, then closed with Alt+F4; says what the host window was told."""
+    s.start_x()
+    host = s.start_host("Borvex  ")
+    hueset = s.start_hueset(launch)
+    hueset.main_window()
+    subprocess.run(["convert", "ppm:-", screenshot], input=s.still().ppm, check=True)
+    s.key_in(f"^{MAIN_TITLE}", "alt+F4")
+    status = hueset.wait()
+    print(f"Hueset ran under Xvfb ({s.display}) and ended with status {status}.")
+    print(f"Screenshot: {screenshot}")
+    print(f'The host window "Borvex  " was told: {" ".join(host.messages()) or "nothing"}')
+
+
+if __name__ == "__main__":
+    # For scripts/demo.sh: demo HUESET STANDIN_HOST LAUNCH SCREENSHOT
+    if len(sys.argv) != 6 or sys.argv[1] != "demo":
+        print(f"usage: {sys.argv[0]} demo HUESET STANDIN_HOST LAUNCH SCREENSHOT")
+        sys.exit(2)
+    _, _, hueset, standin_host, launch, screenshot = sys.argv
+    sys.exit(_run("demo", lambda s: demo(s, launch, screenshot), hueset, standin_host))

@@ -111,16 +111,16 @@ def zoom(s):
                                 "+repage")
     s.settle(expect_rect(view, centred(view, 200, 100)))
     edit = hueset.control("text", "图片大小:")
-    # Each row: the zoom typed into the zoom edit, or the item of the zoom box's list chosen, and
-    # where the picture shows then.
+    # Each row: the zoom typed into the zoom edit, or the item of the zoom box's list chosen; where
+    # the picture shows then, and what the zoom box reads.
     rows = [
-        ("typed", "50", centred(view, scaled(200, 50), scaled(100, 50))),
-        ("listed", "200%", centred(view, scaled(200, 200), scaled(100, 200))),
-        ("typed", "10", centred(view, scaled(200, 10), scaled(100, 10))),
-        ("listed", "最适合", best_fit(view, 200, 100)),
-        ("typed", "75", centred(view, scaled(200, 75), scaled(100, 75))),
+        ("typed", "50", centred(view, scaled(200, 50), scaled(100, 50)), "50%"),
+        ("listed", "200%", centred(view, scaled(200, 200), scaled(100, 200)), "200%"),
+        ("typed", "10", centred(view, scaled(200, 10), scaled(100, 10)), "10%"),
+        ("listed", "最适合", best_fit(view, 200, 100), "最适合"),
+        ("typed", "75", centred(view, scaled(200, 75), scaled(100, 75)), "75%"),
     ]
-    for how, zoom, want in rows:
+    for how, zoom, want, shown in rows:
         edit.click()
         if how == "typed":
             s.key("ctrl+a", "BackSpace")
@@ -130,6 +130,7 @@ def zoom(s):
             s.key("F4")
             hueset.control("list item", zoom).click()
         s.settle(expect_rect(view, want))
+        wait_until(lambda: f"the zoom box reads {edit.text}, not {shown}", lambda: edit.text == shown)
 
 
 @case
