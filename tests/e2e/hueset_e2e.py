@@ -8,7 +8,8 @@ would. Pixels are read only to check the picture, inside the view whose place AT
 
 Adding a case: in the script of its group (host_notify_e2e.py, startup_e2e.py, view_e2e.py,
 edit_e2e.py, save_e2e.py, or a new one ending in `run_case()`), write a function that takes the
-Session and decorate it with @case; its name with dashes for underscores is the case's name. Start
+Session and decorate it with @case; its name with dashes for underscores is the case's name (or
+register rows of a table with add_case, as host_notify_e2e.py does). Start
 what it needs with s.start_x(), s.start_host(title) and s.start_hueset(argument), find controls with
 hueset.control(role, name) and check with s.settle(...) or by raising Fail. Then add the name to its
 script's list in CMakeLists.txt beside this file, which registers it with ctest as e2e.<name>.
@@ -61,12 +62,18 @@ class Skip(Exception):
 _cases = {}
 
 
+def add_case(name, function, unprivileged=False):
+    """Registers a case: a function of the Session. With unprivileged=True the whole case runs as
+    the user nobody when started by root, for whom file permissions hold as for any user (root
+    ignores them)."""
+    _cases[name] = (function, unprivileged)
+
+
 def case(function=None, *, unprivileged=False):
-    """Registers a case. With unprivileged=True the whole case runs as the user nobody when started
-    by root, for whom file permissions hold as for any user (root ignores them)."""
+    """A decorator that registers a function as the case named after it, dashes for underscores."""
 
     def register(f):
-        _cases[f.__name__.replace("_", "-")] = (f, unprivileged)
+        add_case(f.__name__.replace("_", "-"), f, unprivileged)
         return f
 
     return register(function) if function else register
