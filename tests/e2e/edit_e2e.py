@@ -2,7 +2,7 @@
 """Producing the result with the real program: the crop frame moved with the arrow keys and saved
 with OK, the default result with its preview and question, and the preview dialog."""
 
-from hueset_e2e import Fail, Picture, Rect, case, colour_near, picture_rect, run_case
+from hueset_e2e import Fail, Picture, Rect, case, colour_near, picture_rect, run_case, wait_until
 
 RED, BLUE, LIME, YELLOW, WHITE = (255, 0, 0), (0, 0, 255), (0, 255, 0), (255, 255, 0), (255, 255, 255)
 NOTIFY = "HUESET_HOST_NOTIFY 1210 0 1"
@@ -19,7 +19,7 @@ class Editing:
         self.kept = self.target.read_bytes()
         picture = s.convert("photos/picture.png", *picture_arguments)
         self.hueset = s.start_hueset(f"{self.target}mrqe_falco{picture}")
-        self.view = self.hueset.view.rect
+        self.view = self.hueset.view_place()
 
     def press(self, button):
         self.hueset.control("push button", button).click()
@@ -43,9 +43,7 @@ class Editing:
 
     def picture(self):
         """The picture's place in the view, once it shows."""
-        found = []
-        self.s.settle(lambda shot: None if found.append(picture_rect(shot, self.view)) or found[-1] else "no picture")
-        return found[-1]
+        return wait_until("no picture in the view", lambda: picture_rect(self.s.shot(), self.view))
 
     def view_corner(self):
         """A point of the view outside the picture and the crop frame, which shows background."""
@@ -55,14 +53,22 @@ class Editing:
             raise Fail(f"the view's corner is {colour}, not background")
         return corner
 
-    def preview(self, width, height):
-        """The preview dialog of a WIDTH by HEIGHT result, once shown: its window and a screenshot."""
+    def preview(self, width, height, colours):
+        """Waits for the preview dialog of a WIDTH by HEIGHT result, which shows these colours at
+        these points of it, and returns it."""
         dialog = self.hueset.window("dialog", f"预览  图片大小:{width} x {height}")
-        if dialog.rect.width != width or dialog.rect.height != height:
-            raise Fail(f"the preview is {dialog.rect.width}x{dialog.rect.height}, expected {width}x{height}")
-        shot = self.s.still()
-        self.s.keep_shot("preview")
-        return dialog, shot
+        box = dialog.rect
+        if (box.width, box.height) != (width, height):
+            raise Fail(f"the preview is {box.width}x{box.height}, expected {width}x{height}")
+
+        def check(shot):
+            for (x, y), want, what in colours:
+                if not colour_near(shot.pixel(box.x + x, box.y + y), want, 8):
+                    return f"the preview's {what} at ({x}, {y}) is {shot.pixel(box.x + x, box.y + y)}, not {want}"
+            return None
+
+        self.s.keep_shot("preview", self.s.settle(check))
+        return dialog
 
 
 def expect_file(path, width, height, colours):
@@ -89,16 +95,20 @@ def crop_arrows_ok(s):
     # by one pixel: 100 right and 100 down in all.
     s.click(*corner)
     view = e.hueset.view
-    s.settle(lambda _: None if view.focused else "the view did not take the keyboard")
+    wait_until("the view did not take the keyboard", lambda: view.focused)
     s.key(*["Right"] * 110, *["Left"] * 10, *["Down"] * 105, *["Up"] * 5, delay=2)
     crop_x = crop_y = 105
-    shot = s.still()
-    s.keep_shot("crop")
     # The frame's corner in picture pixels, and where the colours meet in the result.
     meet_x, meet_y = 150 - (crop_x - placed.x), 100 - (crop_y - placed.y)
     if not (2 < meet_x < 198 and 2 < meet_y < 98):
         raise Fail(f"the picture stands at ({placed.x}, {placed.y}); the frame misses the meeting point")
-    on_screen = shot.crop(Rect(e.view.x + crop_x, e.view.y + crop_y, 200, 100))
+    # Once the frame has moved off it, the screen inside the frame shows just the four colours.
+    inside = Rect(e.view.x + crop_x, e.view.y + crop_y, 200, 100)
+    quadrants = Picture.filled(200, 100, lambda x, y: ((RED, BLUE), (LIME, YELLOW))[y >= meet_y][x >= meet_x])
+    shot = s.settle(lambda shot: f"{n} pixels inside the frame differ from the picture"
+                    if (n := shot.crop(inside).differing(quadrants, 5)) else None)
+    s.keep_shot("crop", shot)
+    on_screen = shot.crop(inside)
 
     e.press("确定")
     e.expect_closed()
@@ -119,14 +129,10 @@ def default_result(s, answer):
     e = Editing(s, ["-size", "200x100", "xc:gray"],
                 ["-size", "200x300", "xc:red", "-size", "200x300", "xc:blue", "+append", "+repage"])
     e.press("默认")
-    dialog, shot = e.preview(200, 100)
-    box = dialog.rect
-    for x, want, half in ((50, RED, "left"), (150, BLUE, "right")):
-        if not colour_near(shot.pixel(box.x + x, box.y + 50), want, 8):
-            raise Fail(f"the preview's {half} half is {shot.pixel(box.x + x, box.y + 50)}, not {want}")
+    dialog = e.preview(200, 100, [((50, 50), RED, "left half"), ((150, 50), BLUE, "right half")])
     s.key_in(f"^{dialog.name}$", "Escape")
     question, text = e.hueset.message()
-    s.keep_shot("question", s.still())
+    s.keep_shot("question")
     if "是否采用默认?" not in text:
         raise Fail(f"the question reads [{text}]")
     s.key_in(f"^{question.name}$", answer)
@@ -164,14 +170,10 @@ def preview_closings(s, open_preview):
     corner = e.view_corner()
     for closing in ("Escape", "close box", "Return"):
         open_preview(e, corner)
-        dialog, shot = e.preview(800, 600)
         # The frame stands at (5, 5) with the target's size, so the picture shows in the preview
         # where it stands in the view, 5 pixels further up and left, on white.
-        box = dialog.rect
-        if not colour_near(shot.pixel(box.x + 10, box.y + 10), WHITE, 8):
-            raise Fail("the preview has no white margin")
-        if not colour_near(shot.pixel(box.x + placed.x - 5 + 80, box.y + placed.y - 5 + 60), RED, 8):
-            raise Fail("the picture is not where the crop frame shows it")
+        dialog = e.preview(800, 600, [((10, 10), WHITE, "margin"),
+                                      ((placed.x - 5 + 80, placed.y - 5 + 60), RED, "picture")])
         if closing == "close box":
             s.close_box(f"^{dialog.name}$")
         else:

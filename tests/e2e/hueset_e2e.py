@@ -190,6 +190,12 @@ class Picture:
         self.ppm = ppm
 
     @classmethod
+    def filled(cls, width, height, colour_at):
+        """A picture whose pixel at (x, y) is colour_at(x, y)."""
+        data = bytes(c for y in range(height) for x in range(width) for c in colour_at(x, y))
+        return cls(b"P6\n%d %d\n255\n" % (width, height) + data)
+
+    @classmethod
     def of_file(cls, path):
         converted = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True)
         if converted.returncode != 0:
@@ -211,15 +217,15 @@ class Picture:
         )
         return Picture(b"P6\n%d %d\n255\n" % (rect.width, rect.height) + rows)
 
-    def differing(self, other, tolerance):
-        """How many pixels differ from those of a picture of the same size by more than the
-        tolerance in some channel."""
+    def differing(self, other, distance):
+        """How many pixels differ from those of a picture of the same size by more than a distance
+        in RGB space."""
         if self.size != other.size:
             raise Fail(f"comparing a {self.size} picture with a {other.size} one")
         return sum(
             1
             for i in range(0, len(self.data), 3)
-            if not colour_near(self.data[i : i + 3], other.data[i : i + 3], tolerance)
+            if sum((a - b) ** 2 for a, b in zip(self.data[i : i + 3], other.data[i : i + 3])) > distance**2
         )
 
 
@@ -451,6 +457,15 @@ class Hueset:
     @property
     def view(self):
         return self.control("filler", "图片")
+
+    def view_place(self):
+        """The view's place on screen, once the main window fills the screen: it opens maximized,
+        and before the window manager has made it so, the view is elsewhere."""
+        frame = self.main_window()
+        screen = self.session.screen_size()
+        wait_until(lambda: f"the main window stands at {frame.rect} on a {screen} screen",
+                   lambda: (frame.rect.width, frame.rect.height) == screen)
+        return self.view.rect
 
     def message(self):
         """Waits for a message box and returns it and what it says (its labels, one a line)."""
@@ -739,13 +754,16 @@ class Session:
 
     # The screen.
 
+    def screen_size(self):
+        width, height = self.xdotool("getdisplaygeometry").split()
+        return int(width), int(height)
+
     def shot(self):
         """A screenshot of the whole screen."""
         taken = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True)
         if taken.returncode != 0:
             raise Fail(f"could not take a screenshot: {taken.stderr.decode(errors='replace')}")
-        self._last_shot = Picture(taken.stdout)
-        return self._last_shot
+        return Picture(taken.stdout)
 
     def settle(self, check, seconds=10):
         """Takes screenshots until check(shot) passes on one (returns None) and returns that
@@ -777,10 +795,11 @@ class Session:
         return wait_until("the screen did not settle", probe, seconds=10, interval=0)
 
     def keep_shot(self, label, shot=None):
-        """Keeps a screenshot as CASE-LABEL.png in $HUESET_E2E_SHOTS, to look at what a case saw."""
+        """Keeps a screenshot (a new one unless given) as CASE-LABEL.png in $HUESET_E2E_SHOTS, to
+        look at what a case saw."""
         folder = os.environ.get("HUESET_E2E_SHOTS")
-        shot = shot or getattr(self, "_last_shot", None)
-        if folder and shot:
+        if folder:
+            shot = shot or self.shot()
             subprocess.run(["convert", "ppm:-", str(Path(folder) / f"{self.name}-{label}.png")], input=shot.ppm)
 
 

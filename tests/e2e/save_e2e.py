@@ -24,7 +24,7 @@ def refused_save(s, file_mode, reason):
     hueset = s.start_hueset(f"{target}mrqe_falco{picture}")
     hueset.control("push button", "确定").click()
     box, text = hueset.message()
-    s.keep_shot("message", s.still())
+    s.keep_shot("message")
     if f"“{target}”" not in text:
         raise Fail(f"the message does not name the target: [{text}]")
     if reason not in text:

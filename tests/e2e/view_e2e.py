@@ -16,7 +16,7 @@ def open_picture(s, *convert_arguments):
     target = s.convert("book/pages/p2.jpg", "-size", "80x60", "xc:steelblue")
     picture = s.convert("photos/picture.png", *convert_arguments)
     hueset = s.start_hueset(f"{target}mrqe_falco{picture}")
-    return hueset, hueset.view.rect
+    return hueset, hueset.view_place()
 
 
 def truncated_half(n):
