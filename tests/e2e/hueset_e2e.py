@@ -8,13 +8,14 @@ would. Pixels are read only to check the picture, inside the view whose place AT
 
 Adding a case: in the script of its group (host_notify_e2e.py, startup_e2e.py, view_e2e.py,
 edit_e2e.py, save_e2e.py, or a new one ending in `run_case()`), write a function that takes the
-Session and decorate it with @case; its name with dashes for underscores is the case's name (or
-register rows of a table with add_case, as host_notify_e2e.py does). Start
-what it needs with s.start_x(), s.start_host(title) and s.start_hueset(argument), find controls with
-hueset.control(role, name) and check with s.settle(...) or by raising Fail. Then add the name to its
-script's list in CMakeLists.txt beside this file, which registers it with ctest as e2e.<name>.
-Run one by hand with `ctest -R e2e.<name> -V`; set HUESET_E2E_SHOTS to a folder to keep the
-screenshots a case takes (s.keep_shot).
+Session and decorate it with @case; its name with dashes for underscores is the case's name (rows
+of a table register with add_case, as in host_notify_e2e.py). Start what it needs with s.start_x(),
+s.start_host(title) and s.start_hueset(argument); find controls with hueset.control(role, name),
+press them with .click() or s.key(...), read them with .name, .value, .text, .enabled; check the
+picture with s.settle(check) and fail with raise Fail(why). Then add the name to its script's list
+in CMakeLists.txt beside this file, which registers it with ctest as e2e.<name>. Run one with
+`ctest -R e2e.<name> -V`; set HUESET_E2E_SHOTS to a folder to keep what s.keep_shot(label) sees.
+`hueset_e2e.py demo ...` is the virtual session of scripts/demo.sh.
 """
 
 import ctypes
@@ -744,7 +745,8 @@ class Session:
         tree = self._run(["xwininfo", "-tree", "-id", parent.group(1)]) if parent else ""
         geometry = re.compile(r"^\s*0x[0-9a-f]+ .*?\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$")
         boxes = [tuple(map(int, m.groups())) for m in map(geometry.match, tree.splitlines()) if m]
-        client_top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", self._run(["xwininfo", "-id", client])).group(1))
+        client_info = self._run(["xwininfo", "-id", client])
+        client_top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", client_info).group(1))
         # (width, height, x, y) of the windows in the frame; the buttons lie on the title bar, above the client.
         buttons = [b for b in boxes if b[3] + b[1] <= client_top and b[0] < 40]
         if not buttons:
