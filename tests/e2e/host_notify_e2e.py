@@ -90,5 +90,6 @@ def no_window_manager(s):
     above.expect(f"{NOTIFY} 0")
     below.expect()
 
+
 if __name__ == "__main__":
     run_case()

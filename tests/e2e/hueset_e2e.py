@@ -14,9 +14,10 @@ it needs with s.start_x() (a screen size, or no window manager, if the case need
 s.start_host(title) and s.start_hueset(argument); wait for the picture with hueset.view_place(),
 which returns where the view is; find controls with hueset.control(role, name), press them with
 .click() or s.key(...), read them with .name, .value, .text, .description, .enabled; check the
-picture with s.settle(check) (expect_rect(view, want) is one) and fail with raise Fail(why). Then add the name to its script's list
-in CMakeLists.txt beside this file, which registers it with ctest as e2e.<name>. Run one with
-`ctest -R e2e.<name> -V`; set HUESET_E2E_SHOTS to a folder to keep what s.keep_shot(label) sees.
+picture with s.settle(check) (expect_rect(view, want) is one) and fail with raise Fail(why). Then
+add the name to its script's list in CMakeLists.txt beside this file, which registers it with
+ctest as e2e.<name>. Run one with `ctest -R e2e.<name> -V`; set HUESET_E2E_SHOTS to a folder to
+keep what s.keep_shot(label) sees.
 `hueset_e2e.py demo ...` is the virtual session of scripts/demo.sh, and `hueset_e2e.py x-session
 COMMAND...` runs a command in one (bench/host-search.sh).
 """
