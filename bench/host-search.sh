@@ -5,6 +5,5 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
-source "$(dirname "$0")/../tests/e2e/lib.sh"
-start_x
-"$build/bench/hueset_bench" --benchmark_filter=HostSearch "$@"
+exec /usr/bin/python3 -B "$(dirname "$0")/../tests/e2e/hueset_e2e.py" x-session \
+    "$build/bench/hueset_bench" --benchmark_filter=HostSearch "$@"

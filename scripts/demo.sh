@@ -20,33 +20,23 @@ cp res/samples/target.jpg "$demo/export/target.jpg"
 # Target path, marker, source path; a target inside an export folder gets lParam 1.
 launch="$demo/export/target.jpg""mrqe_falco""$PWD/res/samples/source.jpg"
 
-# The virtual X session, the stand-in host and the window helpers are those of the end-to-end tests.
-source tests/e2e/lib.sh
-
 if [ -n "${DISPLAY:-}" ] && xprop -root -len 0 >/dev/null 2>&1; then
-    [ -x "$standin_host" ] && start_host "Borvex  " host
+    host_log="$demo/host.out"
+    if [ -x "$standin_host" ]; then
+        "$standin_host" --title "Borvex  " --timeout 86400 >"$host_log" 2>&1 &
+        host_pid=$!
+        trap 'kill "$host_pid" 2>/dev/null || true' EXIT
+        for _ in $(seq 100); do grep -qx ready "$host_log" && break; sleep 0.1; done
+    fi
     echo "Hueset is open on $DISPLAY; close its window when done."
     status=0
     QT_QPA_PLATFORM=xcb "$hueset" "$launch" || status=$?
     sleep 0.3
     echo "Hueset ended with status $status; the target it works on is $demo/export/target.jpg"
-    [ -x "$standin_host" ] && echo "The host was told: $(grep -vx ready "$e2e_work/host.out" || echo nothing)"
+    [ -x "$standin_host" ] && echo "The host was told: $(grep -vx ready "$host_log" || echo nothing)"
     exit 0
 fi
 
-# A full-HD screen, on which the sample shows whole at 100 % beside the panel.
-e2e_screen=1920x1080
-start_x
-start_host "Borvex  " host
-start_hueset "$launch"
-window=$(wait_window '^Borvex - ') || true
-[ -n "$window" ] || fail "the Hueset window did not appear"
-sleep 1 # let the first paint finish
-import -window root "$demo/screenshot.png"
-press_in "$window" alt+F4
-wait_hueset
-sleep 0.3
-echo
-echo "Hueset ran under Xvfb ($DISPLAY) and ended with status $hueset_status."
-echo "Screenshot: $demo/screenshot.png"
-echo "The host window \"Borvex  \" was told: $(grep -vx ready "$e2e_work/host.out" || echo nothing)"
+# The virtual X session (a 1920x1080 screen), the stand-in host and the window helpers are those of
+# the end-to-end tests.
+/usr/bin/python3 -B tests/e2e/hueset_e2e.py demo "$hueset" "$standin_host" "$launch" "$demo/screenshot.png"

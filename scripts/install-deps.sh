@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-wqy-microhei matchbox-window-manager
   g++-mingw-w64-x86-64 wine64
+  python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi at-spi2-core dbus-daemon dbus-session-bus-common
 )
 source "$(dirname "$0")/install-missing.sh"
 install_missing "${packages[@]}"
