@@ -128,6 +128,24 @@ struct ProbeRun {
     qint64 peakMebibytes = 0;
 };
 
+// Why the unreadable-file case cannot run, or null when it can. Root reads every file, so the
+// probe runs as nobody, who needs setpriv and must be able to reach the probe (a checkout
+// inside root's home is closed to others).
+const char* unprivilegedRunUnavailable()
+{
+    if (::geteuid() != 0)
+        return nullptr;
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return "setpriv is missing and root ignores permissions";
+    QProcess check;
+    check.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+            QStringLiteral("test"), QStringLiteral("-x"), QStringLiteral(HUESET_LOAD_PROBE) });
+    if (!check.waitForFinished(10000) || check.exitStatus() != QProcess::NormalExit || check.exitCode() != 0)
+        return "the user nobody cannot run the probe where it was built";
+    return nullptr;
+}
+
 // Runs the probe on one path and measures the child alone: its wall time and its peak
 // resident memory. A child that outruns the bound is killed.
 ProbeRun runProbe(const QByteArray& path, double bound, bool unprivileged)
@@ -222,12 +240,11 @@ TEST_F(Catalogue, EveryBadInputEndsInItsOutcomeWithinBounds)
     constexpr qint64 kMoreMemory = 0;
 #endif
     const QByteArray folder = QFile::encodeName(s_dir->path()) + '/';
-    const bool canDropRights = ::geteuid() != 0 || !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    const char* const whyNoUnprivilegedRun = unprivilegedRunUnavailable();
     for (const Case& c : kCatalogue) {
         SCOPED_TRACE(c.file);
-        if (c.unprivileged && !canDropRights) {
-            // Root reads every file; without setpriv there is no user to try it as.
-            std::cout << "[ SKIPPED  ] " << c.file << ": setpriv is missing and root ignores permissions\n";
+        if (c.unprivileged && whyNoUnprivilegedRun) {
+            std::cout << "[ SKIPPED  ] " << c.file << ": " << whyNoUnprivilegedRun << "\n";
             continue;
         }
         QByteArray path = c.file[0] == '/' ? QByteArray(c.file) : folder + c.file;
