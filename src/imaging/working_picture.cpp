@@ -1,8 +1,7 @@
 #include "imaging/working_picture.h"
 
 #include "imaging/srgb_conversion.h"
-
-#include <QTransform>
+#include "imaging/transform.h"
 
 namespace hueset {
 
@@ -29,17 +28,18 @@ void flattenPremultipliedRows(QImage& image)
     }
 }
 
-// An Exif orientation: mirrors and half turns in place, quarter turns into a new buffer.
+// An Exif orientation: mirrors and half turns in place, quarter turns through the picture
+// buttons' own turn, which runs on every core.
 QImage upright(QImage image, QImageIOHandler::Transformations orientation)
 {
     if (orientation == QImageIOHandler::TransformationNone)
         return image;
     if (orientation == QImageIOHandler::TransformationRotate270)
-        return image.transformed(QTransform().rotate(270));
+        return transformPicture(image, RotateCounterClockwise);
     image = std::move(image).mirrored(orientation & QImageIOHandler::TransformationMirror,
         orientation & QImageIOHandler::TransformationFlip);
     if (orientation & QImageIOHandler::TransformationRotate90)
-        image = image.transformed(QTransform().rotate(90));
+        image = transformPicture(image, RotateClockwise);
     return image;
 }
 

@@ -2,6 +2,7 @@
 
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
+#include "view/crop_mapping.h"
 #include "view/display_cache.h"
 #include "view/placement.h"
 #include "view/tracker.h"
@@ -119,6 +120,8 @@ private:
     void PaintNotice(QPainter& painter);
     bool ZoomKeyPress(QKeyEvent* event);
     void ZoomStepAt(bool up, QPoint anchor);
+    // The picture pixels under the crop frame; nothing without a picture.
+    std::optional<SourceBox> CropInPicture() const;
     void ShowOriginal(bool show);
 
     std::shared_ptr<PictureLoading> m_loading;

@@ -10,20 +10,23 @@
 
 namespace hueset {
 
-QString CHuesetView::cropToolTip() const
+std::optional<SourceBox> CHuesetView::CropInPicture() const
 {
     if (m_image.isNull())
-        return {};
-    return cropToolTipText(
-        mapCropToPicture(m_crop.m_rect, m_picture.m_rect, m_image.width(), m_image.height()), targetSize());
+        return std::nullopt;
+    return mapCropToPicture(m_crop.m_rect, m_picture.m_rect, m_image.width(), m_image.height());
+}
+
+QString CHuesetView::cropToolTip() const
+{
+    const std::optional<SourceBox> box = CropInPicture();
+    return box ? cropToolTipText(*box, targetSize()) : QString();
 }
 
 QString CHuesetView::upscaleWarning() const
 {
-    if (m_image.isNull())
-        return {};
-    return upscaleWarningText(
-        mapCropToPicture(m_crop.m_rect, m_picture.m_rect, m_image.width(), m_image.height()), targetSize());
+    const std::optional<SourceBox> box = CropInPicture();
+    return box ? upscaleWarningText(*box, targetSize()) : QString();
 }
 
 void CHuesetView::ZoomStepAt(bool up, QPoint anchor)
