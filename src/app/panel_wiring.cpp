@@ -1,6 +1,7 @@
 #include "app/panel_wiring.h"
 
 #include "panel/slider_bar.h"
+#include "panel/zoom_logic.h"
 #include "view/hueset_view.h"
 
 namespace hueset {
@@ -31,8 +32,9 @@ void connectPanelToView(CSliderBar& panel, CHuesetView& view)
         &panel, &CSliderBar::transformRequested, &view, &CHuesetView::OnViewTransform, Qt::DirectConnection);
     QObject::connect(
         &panel, &CSliderBar::zoomRequested, &view, &CHuesetView::OnViewZoom, Qt::DirectConnection);
-    // The view zooms by itself at the pointer; the zoom box follows so that its steps go on
-    // from there.
+    // The view zooms by itself at the pointer, by the zoom box's steps; the zoom box follows so
+    // that its steps go on from there.
+    view.SetZoomStepRule(&NextZoomStep);
     QObject::connect(&view, &CHuesetView::zoomTaken, &panel, &CSliderBar::ShowZoom, Qt::DirectConnection);
 }
 

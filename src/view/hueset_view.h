@@ -69,6 +69,10 @@ public:
     // Called once, after the first paint that shows the picture.
     std::function<void()> m_onFirstPicturePaint;
 
+    // The wheel and the + and - keys step the zoom by this rule, the zoom box's own, so that
+    // both agree; without one they do nothing.
+    void SetZoomStepRule(ZoomStepRule rule) { m_zoomStepRule = std::move(rule); }
+
 public Q_SLOTS:
     void OnColorChange(const hueset::ColourValues& values);
     void OnViewPreview();
@@ -150,6 +154,7 @@ private:
     QImage m_bmpResult;
     bool m_bShowOriginal = false;
     WheelSteps m_wheelSteps;
+    ZoomStepRule m_zoomStepRule;
 };
 
 } // namespace hueset

@@ -1,7 +1,5 @@
 #include "view/wheel_zoom.h"
 
-#include "panel/zoom_logic.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +7,8 @@ namespace hueset {
 
 int zoomStepBase(float scale)
 {
-    const int percent = static_cast<int>(std::lround(double(scale) * 100.0));
-    return std::clamp(percent, kMinZoomPercent, kMaxZoomPercent);
+    // Held well inside int so that any scale gives a defined percentage.
+    return static_cast<int>(std::lround(std::clamp(double(scale) * 100.0, -1e6, 1e6)));
 }
 
 Rect zoomAround(const Rect& picture, QPoint anchor, int newWidth, int newHeight)
@@ -24,11 +22,12 @@ Rect zoomAround(const Rect& picture, QPoint anchor, int newWidth, int newHeight)
     return { left, top, left + newWidth, top + newHeight };
 }
 
-std::optional<int> zoomStepAt(PicturePlacement& placement, Rect& pictureRect, QPoint anchor, bool up)
+std::optional<int> zoomStepAt(
+    PicturePlacement& placement, Rect& pictureRect, QPoint anchor, bool up, const ZoomStepRule& nextStep)
 {
-    if (!placement.hasPicture())
+    if (!placement.hasPicture() || !nextStep)
         return std::nullopt;
-    const std::optional<int> percent = NextZoomStep(zoomStepBase(placement.m_fScale), up);
+    const std::optional<int> percent = nextStep(zoomStepBase(placement.m_fScale), up);
     if (!percent)
         return std::nullopt;
     const float scale = scaleForPercent(*percent);

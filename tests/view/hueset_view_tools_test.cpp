@@ -1,6 +1,8 @@
 #include "view/hueset_view.h"
 #include "view/wait_for_picture.h"
 
+#include "panel/zoom_logic.h"
+
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@ protected:
         ASSERT_TRUE(QImage(80, 60, QImage::Format_RGB32).save(dir.filePath("t.png")));
         view = std::make_unique<CHuesetView>(dir.filePath("t.png"), dir.filePath("s.png"));
         view->m_showProblem = [](const QString&) {};
+        // The main window hands the view the zoom box's steps.
+        view->SetZoomStepRule(&NextZoomStep);
         view->resize(1000, 700);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));

@@ -1,5 +1,7 @@
 #include "view/wheel_zoom.h"
 
+#include "panel/zoom_logic.h"
+
 #include <QSize>
 #include <gtest/gtest.h>
 #include <vector>
@@ -42,7 +44,7 @@ TEST(WheelZoom, StepsFromTheShownScaleByTheZoomBoxRules)
         placement.m_fScale = c.scale;
         Rect rect = placement.centredAt(c.scale);
         const Rect before = rect;
-        EXPECT_EQ(zoomStepAt(placement, rect, { 500, 350 }, c.up), c.percent) << c.name;
+        EXPECT_EQ(zoomStepAt(placement, rect, { 500, 350 }, c.up, NextZoomStep), c.percent) << c.name;
         if (!c.percent) {
             EXPECT_EQ(rect, before) << c.name << ": the picture stays";
             EXPECT_EQ(placement.m_fScale, c.scale) << c.name << ": the scale stays";
@@ -112,7 +114,7 @@ TEST(WheelZoom, TakesTheSizeAZoomToThatPercentageGives)
     placement.m_nClientHeight = 900;
     placement.m_fScale = 0.25f;
     Rect rect = placement.centredAt(0.25f);
-    ASSERT_EQ(zoomStepAt(placement, rect, { 0, 0 }, false), 10);
+    ASSERT_EQ(zoomStepAt(placement, rect, { 0, 0 }, false, NextZoomStep), 10);
     // 10 per cent is 0.099999994: 1000 pixels show 99 wide, as a zoom from the box does.
     EXPECT_EQ(rect.width(), 99);
     EXPECT_EQ(rect.height(), 69);
@@ -125,7 +127,7 @@ TEST(WheelZoom, NothingWithoutAPicture)
     placement.m_nClientWidth = 1000;
     placement.m_nClientHeight = 700;
     Rect rect;
-    EXPECT_EQ(zoomStepAt(placement, rect, { 10, 10 }, true), std::nullopt);
+    EXPECT_EQ(zoomStepAt(placement, rect, { 10, 10 }, true, NextZoomStep), std::nullopt);
     EXPECT_EQ(rect, Rect {});
     EXPECT_EQ(placement.m_fScale, 1.0f);
 }
