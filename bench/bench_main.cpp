@@ -1,4 +1,6 @@
 #include "imaging/kernel_runtime.h"
+#include "imaging/qt_decode.h"
+#include "panel/but_bar_accessible.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -8,8 +10,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Set up as the program is at start.
+    hueset::configureImageReaders();
     hueset::configureKernelsFromEnvironment();
+    QApplication app(argc, argv);
+    hueset::InstallButBarAccessibility();
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -6,6 +6,8 @@
 #include "app/panel_wiring.h"
 #include "app/platform.h"
 #include "imaging/kernel_runtime.h"
+#include "imaging/qt_decode.h"
+#include "panel/but_bar_accessible.h"
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
 #include "view/picture_loading.h"
@@ -122,6 +124,9 @@ int runApplication(int argc, char** argv)
         std::fprintf(stderr, "%s\n", kNoHostText);
     }
 
+    // Process-wide settings, all made here and only here; loading starts right after and reads them.
+    configureImageReaders();
+    configureKernelsFromEnvironment();
     const std::shared_ptr<PictureLoading> loading = launch ? startLoading(*launch) : nullptr;
 
     if (!windowSystemAvailable()) {
@@ -136,7 +141,7 @@ int runApplication(int argc, char** argv)
     char* qtArgv[] = { argc > 0 ? argv[0] : fallbackName, nullptr };
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
-    configureKernelsFromEnvironment();
+    InstallButBarAccessibility();
     // Standard buttons read 确定, 取消, 是, 否 like the rest of the interface.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

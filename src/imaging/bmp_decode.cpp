@@ -64,7 +64,7 @@ struct Header {
     quint32 compression = Rgb;
     bool os2 = false; // OS/2 2.x, whose compression numbers mean other things
     size_t paletteAt = 0;
-    int paletteEntryBytes = 4;
+    size_t paletteEntryBytes = 4;
     qint64 paletteCount = 0;
     size_t pixelsAt = 0;
     Field red, green, blue, alpha;
@@ -181,7 +181,7 @@ LoadFailure readHeader(const Bytes& bytes, Header& header)
         const qint64 full = qint64(1) << header.bits;
         qint64 count = header.paletteCount > 0 && header.paletteCount < full ? header.paletteCount : full;
         if (offsetSane)
-            count = std::min<qint64>(count, (offset - masksEnd) / header.paletteEntryBytes);
+            count = std::min(count, qint64((offset - masksEnd) / header.paletteEntryBytes));
         header.paletteCount = count;
     } else {
         header.paletteCount = 0;
@@ -313,7 +313,7 @@ public:
                 if (m_x > m_decode.image.width() || m_y >= m_decode.image.height())
                     return broken(true);
             } else { // a stretch of literal pixels, padded to a 16-bit boundary
-                const size_t length = m_four ? (value + 1) / 2 : value;
+                const size_t length = size_t(m_four ? (value + 1) / 2 : value);
                 if (!m_bytes.has(m_at, length))
                     return broken();
                 const uchar* literal = m_bytes.at(m_at);

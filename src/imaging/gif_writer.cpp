@@ -57,7 +57,7 @@ bool quantize(const QImage& image, Quantized& out, QString& error)
         return false;
     }
     LiqPtr<liq_result> result(raw);
-    out.pixels.resize(size_t(rgba.width()) * rgba.height());
+    out.pixels.resize(size_t(rgba.width()) * size_t(rgba.height()));
     if (liq_write_remapped_image(result.get(), input.get(), out.pixels.data(), out.pixels.size()) != LIQ_OK) {
         error = QStringLiteral("调色板映射失败");
         return false;
@@ -104,7 +104,7 @@ bool encodeGif(const QImage& image, QByteArray& out, QString& error)
             == GIF_OK
         && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < image.height(); ++y)
-        ok = EGifPutLine(gif, quantized.pixels.data() + size_t(y) * image.width(), image.width()) == GIF_OK;
+        ok = EGifPutLine(gif, quantized.pixels.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
     if (!ok)
         error = map ? gifError(gif->Error) : QStringLiteral("内存不足");
     GifFreeMapObject(map);

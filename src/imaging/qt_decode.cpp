@@ -66,18 +66,6 @@ private:
     std::stop_token m_stop;
 };
 
-// Qt refuses anything over 128 MB by default, which turns away ordinary 45-megapixel
-// photos; the decode budget is checked before decoding instead, so Qt's own check only
-// catches what a reader allocates without saying so beforehand.
-void raiseDecoderAllocationLimit()
-{
-    static const bool raised = [] {
-        QImageReader::setAllocationLimit(int(kMaxLoadBytes / (1024 * 1024)));
-        return true;
-    }();
-    Q_UNUSED(raised);
-}
-
 // The PNG reader gives up at the first missing byte but leaves the rows it finished in
 // the image it was handed; a picture still entirely in the fill got nothing at all.
 bool holdsDecodedRows(const QImage& image, const QImage& fillRow)
@@ -118,10 +106,14 @@ qint64 readerScratchBytes(const QByteArray& format, QSize size)
 
 } // namespace
 
+void configureImageReaders()
+{
+    QImageReader::setAllocationLimit(int(kMaxLoadBytes / (1024 * 1024)));
+}
+
 DecodedPicture decodeWithQt(const QByteArray& bytes, const DecodeBudget& budget, std::stop_token stop)
 {
     DecodedPicture decoded;
-    raiseDecoderAllocationLimit();
     BoundedDevice device(bytes, stop);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);

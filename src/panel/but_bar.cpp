@@ -1,6 +1,5 @@
 #include "panel/but_bar.h"
 
-#include "panel/but_bar_accessible.h"
 #include "panel/button_pictures.h"
 
 #include <QMetaObject>
@@ -38,8 +37,6 @@ ButBar::ButBar(const QStringList& pictureDirs, QWidget* parent)
     : QWidget(parent)
     , m_pictures(LoadButtonPictures(pictureDirs))
 {
-    // Before anything asks for the bar's accessible interface, which is then kept.
-    InstallButBarAccessibility();
     setFixedSize(ButBarState::kBarWidth, ButBarState::kBarHeight);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("图片按钮"));

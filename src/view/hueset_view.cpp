@@ -64,9 +64,6 @@ CHuesetView::CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* paren
         return box.exec() == QMessageBox::Yes;
     };
 
-    // One view per process: it starts the process-wide values afresh.
-    g_fTargetAspect = 1.0f;
-    g_bFirstSize = true;
     m_colour = toColourParams(buildColourSettings(ColourValues {}));
     m_crop.m_rect = { 5, 5, 105, 105 };
     m_crop.m_nStyle |= CRectTracker::dottedLine | CRectTracker::resizeOutside;

@@ -1,6 +1,8 @@
 // The loader under a fuzzer: every input is a file on disk (an in-memory file, reached by
 // its path like any other), read for its target size and loaded as the source.
+#include "imaging/kernel_runtime.h"
 #include "imaging/picture_load.h"
+#include "imaging/qt_decode.h"
 
 #include <QCoreApplication>
 #include <cstdint>
@@ -11,7 +13,13 @@ namespace {
 
 QCoreApplication* application()
 {
-    // Qt's readers are plugins, found through the application.
+    // Set up as the program is at start; Qt's readers are plugins, found through the application.
+    static const bool configured = [] {
+        hueset::configureImageReaders();
+        hueset::configureKernelsFromEnvironment();
+        return true;
+    }();
+    (void)configured;
     static int argc = 1;
     static char name[] = "hueset_load_fuzz";
     static char* argv[] = { name, nullptr };
