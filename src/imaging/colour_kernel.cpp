@@ -129,7 +129,7 @@ void applyColour(const QImage& src, QImage& dst, const ColourParams& params)
     const QImage input
         = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
     if (dst.size() != input.size() || dst.format() != QImage::Format_RGB32)
-        dst = QImage(input.size(), QImage::Format_RGB32);
+        dst = newKernelImage(input.size());
     if (dst.isNull())
         return;
 

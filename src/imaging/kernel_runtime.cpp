@@ -6,9 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <cstdlib>
+#include <sys/mman.h>
+#endif
 
 namespace hueset {
 
@@ -181,6 +187,29 @@ bool simdKernelsEnabled()
 const char* kernelPath()
 {
     return simdKernelsEnabled() ? simdKernelTarget() : "scalar";
+}
+
+QImage newKernelImage(const QSize& size)
+{
+#if defined(__linux__)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const auto bytesPerLine = static_cast<qsizetype>(std::max(size.width(), 0)) * 4;
+    const auto bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(std::max(size.height(), 0));
+    // Below a few huge pages the allocator's recycled memory serves as well.
+    if (bytes >= 4 * kHugePage && bytesPerLine <= std::numeric_limits<int>::max()) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* data = std::aligned_alloc(kHugePage, rounded);
+        if (data == nullptr)
+            return QImage();
+        madvise(data, rounded, MADV_HUGEPAGE); // only advice: without it the pages are small
+        QImage image(static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine,
+            QImage::Format_RGB32, [](void* buffer) { std::free(buffer); }, data);
+        if (image.isNull())
+            std::free(data);
+        return image;
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
 }
 
 void configureKernelsFromEnvironment()

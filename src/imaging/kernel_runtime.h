@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +29,11 @@ void setSimdKernelsEnabled(bool enabled);
 bool simdKernelsEnabled();
 // "scalar", or the name of the SIMD target that dynamic dispatch chose on this machine.
 const char* kernelPath();
+
+// A new opaque Format_RGB32 image for a kernel to fill (a null one when there is no memory for
+// it). A large one lies on huge pages where the system has them: a fresh buffer otherwise takes
+// a page fault every 4 KiB on first write, which costs a 24-megapixel turn more than the turn.
+QImage newKernelImage(const QSize& size);
 
 // Start-up: HUESET_SCALAR_KERNELS=1 in the environment turns the SIMD forms off; the chosen
 // path goes to the log category "hueset.imaging.kernels" (debug level).

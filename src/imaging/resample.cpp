@@ -114,7 +114,7 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize, c
 {
     if (outSize.isEmpty())
         return QImage();
-    QImage out(outSize, QImage::Format_RGB32);
+    QImage out = newKernelImage(outSize);
     if (out.isNull())
         return out;
     if (src.isNull() || !usableBox(box)) {

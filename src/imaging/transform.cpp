@@ -61,7 +61,7 @@ QImage transformPicture(const QImage& picture, int type)
         return picture;
     const QImage working = toWorkingFormat(picture);
     const bool turns = type == RotateClockwise || type == RotateCounterClockwise;
-    QImage out(turns ? working.size().transposed() : working.size(), QImage::Format_RGB32);
+    QImage out = newKernelImage(turns ? working.size().transposed() : working.size());
     if (out.isNull() || working.isNull())
         return picture; // no memory for the turned copy: the picture stays as it was
     const Pixels src { working.constBits(), working.bytesPerLine() };
