@@ -30,9 +30,11 @@ bool simdKernelsEnabled();
 // "scalar", or the name of the SIMD target that dynamic dispatch chose on this machine.
 const char* kernelPath();
 
-// A new opaque Format_RGB32 image for a kernel to fill (a null one when there is no memory for
-// it). A large one lies on huge pages where the system has them: a fresh buffer otherwise takes
-// a page fault every 4 KiB on first write, which costs a 24-megapixel turn more than the turn.
+// A new Format_RGB32 image for a kernel to fill: its pixels are undefined until the kernel
+// writes every one (a null image when there is no memory for it). A large one lies on huge
+// pages where the system has them, and reuses the last large buffer given back when its size
+// fits: a fresh buffer costs a page fault every 4 KiB and the system's zeroing on first write,
+// together more than a 24-megapixel turn itself.
 QImage newKernelImage(const QSize& size);
 
 // Start-up: HUESET_SCALAR_KERNELS=1 in the environment turns the SIMD forms off; the chosen
