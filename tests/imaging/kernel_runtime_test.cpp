@@ -73,8 +73,7 @@ TEST(KernelRuntime, OneThreadRunsOnTheCaller)
     setKernelThreadLimit(1);
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> elsewhere { 0 };
-    forEachRowChunk(
-        300, 1 << 20, [&](int, int) { elsewhere += std::this_thread::get_id() != caller; });
+    forEachRowChunk(300, 1 << 20, [&](int, int) { elsewhere += std::this_thread::get_id() != caller; });
     EXPECT_EQ(elsewhere.load(), 0);
 }
 
@@ -87,9 +86,8 @@ TEST(KernelRuntime, NestedAndConcurrentCallsFinishWithoutWaitingForEachOther)
     const auto nested = [&](RowTally& inner) {
         forEachRowChunk(kOuter, 1 << 16, [&](int first, int end) {
             for (int y = first; y < end; ++y)
-                forEachRowChunk(kInner, 1 << 16, [&](int a, int b) {
-                    inner.visit(y * kInner + a, y * kInner + b);
-                });
+                forEachRowChunk(
+                    kInner, 1 << 16, [&](int a, int b) { inner.visit(y * kInner + a, y * kInner + b); });
         });
     };
     std::vector<RowTally> tallies;
