@@ -41,10 +41,12 @@ inline void sumTaps(const AxisWeights& axis, const std::int16_t* mid, int x, std
 {
     const std::int16_t* weights = axis.weightsOf(x);
     const auto first = static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin);
-    for (int j = 0, taps = axis.tapsOf(x); j < taps; ++j)
+    for (int j = 0, taps = axis.tapsOf(x); j < taps; ++j) {
+        // Channel c of this pixel, two values apart: see midIndex.
+        const std::int16_t* pixel = mid + midIndex((first + static_cast<std::size_t>(j)) * 4);
         for (int c = 0; c < 4; ++c)
-            acc[c] += weights[j]
-                * mid[midIndex((first + static_cast<std::size_t>(j)) * 4 + static_cast<std::size_t>(c))];
+            acc[c] += weights[j] * pixel[2 * c];
+    }
 }
 
 // Scratch rows of the thread running a chunk; the pool's threads live on, so they are kept.
