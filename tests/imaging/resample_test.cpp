@@ -249,7 +249,7 @@ TEST(ResampleTest, SimdAcrossMatchesScalarOnEveryWidthWithoutStrayReadsOrWrites)
     constexpr std::size_t kGuard = 16;
     std::mt19937 random(7);
     // Levels a little outside 0..255, as the vertical pass's overshoot gives them.
-    std::uniform_int_distribution<int> level((-30 - kMidBias) << kMidBits, (285 - kMidBias) << kMidBits);
+    std::uniform_int_distribution<int> level((-30 - kMidBias) * (1 << kMidBits), (285 - kMidBias) * (1 << kMidBits));
     const struct {
         const char* name;
         double start;
