@@ -104,7 +104,7 @@ void BM_TransformPicture24Mp(benchmark::State& state)
         benchmark::DoNotOptimize(transformPicture(picture, type).constBits());
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(BM_TransformPicture24Mp)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformPicture24Mp)->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace hueset

@@ -87,7 +87,10 @@ int main(int argc, char** argv)
     std::printf("render800 %.3f\n", timedMs([&] {
         out = resampleBox(photo, QRectF(600, 200, 4800, 3600), QSize(800, 600), colour);
     }));
-    QImage recoloured(small.size(), QImage::Format_RGB32); // the screen cache reuses its buffer
+    // A slider move recolours into the screen cache's buffer, which earlier moves have written:
+    // timing the first write into a fresh one would count a page fault every 4 KiB as well.
+    QImage recoloured;
+    applyColour(small, recoloured, colour);
     std::printf("recolour %.3f\n", timedMs([&] { applyColour(small, recoloured, colour); }));
     return render1920(photo, colour).save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
 }

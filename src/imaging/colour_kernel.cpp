@@ -64,13 +64,16 @@ inline std::uint32_t colourPixel(const PreparedColour& colour, float r, float g,
 
 bool isIdentityColour(const ColourParams& params)
 {
-    // Only the red, green and blue outputs reach an opaque result; alpha's row is an offset.
+    // The sliders at their defaults build the matrix through a hue rotation by zero, which
+    // leaves float dust: closer to the identity than this moves no 8-bit level by a hundredth of
+    // a step. Only the red, green and blue outputs reach an opaque result; alpha's row is an offset.
+    constexpr float kDust = 1e-5f;
     const ColourParams identity;
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 3; ++j)
-            if (params.m[i][j] != identity.m[i][j])
+            if (!(std::abs(params.m[i][j] - identity.m[i][j]) <= kDust))
                 return false;
-    return !usableGamma(params.gamma) || params.gamma == 1.0f;
+    return !usableGamma(params.gamma) || std::abs(params.gamma - 1.0f) <= kDust;
 }
 
 PreparedColour prepareColour(const ColourParams& params)
@@ -129,7 +132,7 @@ void applyColour(const QImage& src, QImage& dst, const ColourParams& params)
     const QImage input
         = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
     if (dst.size() != input.size() || dst.format() != QImage::Format_RGB32)
-        dst = QImage(input.size(), QImage::Format_RGB32);
+        dst = newKernelImage(input.size());
     if (dst.isNull())
         return;
 

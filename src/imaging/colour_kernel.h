@@ -21,7 +21,8 @@ struct ColourParams {
 void applyColour(const QImage& src, QImage& dst, const ColourParams& params);
 QImage applyColour(const QImage& src, const ColourParams& params);
 
-// True when the parameters leave every pixel as it is.
+// True when the parameters leave every 8-bit pixel as it is: the identity, or within a
+// hundred-thousandth of it (what the sliders at their defaults build).
 bool isIdentityColour(const ColourParams& params);
 
 } // namespace hueset

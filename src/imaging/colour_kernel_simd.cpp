@@ -30,7 +30,8 @@ HWY_INLINE VF channel(DF df, VF r, VF g, VF b, const PreparedColour& colour, int
     const auto cell = hn::Max(hn::Sub(hn::ShiftRight<16>(bits), hn::Set(di, colour.gammaBase)), hn::Zero(di));
     const VF frac
         = hn::Mul(hn::ConvertTo(df, hn::And(bits, hn::Set(di, 0xffff))), hn::Set(df, 1.0f / 65536.0f));
-    const auto ends = hn::GatherIndex(di, reinterpret_cast<const std::int32_t*>(colour.gammaCells.data()), cell);
+    const auto ends
+        = hn::GatherIndex(di, reinterpret_cast<const std::int32_t*>(colour.gammaCells.data()), cell);
     const auto unit = hn::Set(df, kGammaUnit);
     const VF lo = hn::Mul(hn::ConvertTo(df, hn::And(ends, hn::Set(di, 0xffff))), unit);
     const hn::RebindToUnsigned<DF> du;
@@ -42,16 +43,17 @@ HWY_INLINE VF channel(DF df, VF r, VF g, VF b, const PreparedColour& colour, int
 template <class DU, class VF>
 HWY_INLINE hn::Vec<DU> colourLevels(DU du, VF r, VF g, VF b, const PreparedColour& colour)
 {
-    const hn::RebindToSigned<DU> di;
     const hn::RebindToFloat<DU> df;
-    const auto half = hn::Set(df, 0.5f);
-    auto out = hn::Set(du, 0xff000000u);
-    for (int j = 0; j < 3; ++j) {
-        const auto level = hn::BitCast(du, hn::ConvertTo(di, hn::Add(channel(df, r, g, b, colour, j), half)));
-        const int shift = 16 - 8 * j;
-        out = hn::Or(out, hn::ShiftLeftSame(level, shift));
-    }
-    return out;
+    // Adding 2^23 leaves a level of 0..255 rounded in the low bits, with no conversion: a tie
+    // goes to the even level where the scalar form goes up, which the contract allows.
+    const auto magic = hn::Set(df, 8388608.0f);
+    const auto mask = hn::Set(du, 0xffu);
+    const auto level = [&](int j) {
+        return hn::And(hn::BitCast(du, hn::Add(channel(df, r, g, b, colour, j), magic)), mask);
+    };
+    const auto red = hn::ShiftLeft<16>(level(0));
+    const auto green = hn::ShiftLeft<8>(level(1));
+    return hn::Or(hn::Or(red, green), hn::Or(level(2), hn::Set(du, 0xff000000u)));
 }
 
 template <class DU>
@@ -61,7 +63,8 @@ HWY_INLINE hn::Vec<DU> colourVector(DU du, hn::Vec<DU> pixels, const PreparedCol
     const hn::RebindToFloat<DU> df;
     const auto mask = hn::Set(du, 0xffu);
     const auto toFloat = [&](hn::Vec<DU> v) { return hn::ConvertTo(df, hn::BitCast(di, hn::And(v, mask))); };
-    return colourLevels(du, toFloat(hn::ShiftRight<16>(pixels)), toFloat(hn::ShiftRight<8>(pixels)), toFloat(pixels), colour);
+    return colourLevels(
+        du, toFloat(hn::ShiftRight<16>(pixels)), toFloat(hn::ShiftRight<8>(pixels)), toFloat(pixels), colour);
 }
 
 template <class DU>

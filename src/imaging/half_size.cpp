@@ -29,7 +29,7 @@ QImage halfSize(const QImage& picture)
         = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     const int width = input.width();
     const int height = input.height();
-    QImage half((width + 1) / 2, (height + 1) / 2, QImage::Format_RGB32);
+    QImage half = newKernelImage(QSize((width + 1) / 2, (height + 1) / 2));
     if (half.isNull())
         return half;
     const uchar* const inBits = input.constBits();

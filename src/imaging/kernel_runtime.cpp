@@ -6,9 +6,16 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <cstdlib>
+#include <sys/mman.h>
+#endif
 
 namespace hueset {
 
@@ -181,6 +188,95 @@ bool simdKernelsEnabled()
 const char* kernelPath()
 {
     return simdKernelsEnabled() ? simdKernelTarget() : "scalar";
+}
+
+#if defined(__linux__)
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// A buffer larger than this is never kept back: holding it would cost more than faulting in another.
+constexpr std::size_t kLargestKept = std::size_t(256) << 20;
+
+// The last large buffer given back, kept for the next image of about its size: a fresh one is
+// zeroed page by page by the system on first write, which costs a 24-megapixel turn about as
+// much as the turn. At most one is kept.
+class BufferShelf {
+public:
+    static BufferShelf& instance()
+    {
+        static BufferShelf shelf;
+        return shelf;
+    }
+
+    ~BufferShelf() { std::free(m_buffer); }
+
+    // A buffer of at least `bytes` and less than twice that (its size in `held`), or null.
+    void* take(std::size_t bytes, std::size_t& held)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_buffer == nullptr || m_bytes < bytes || m_bytes / 2 >= bytes)
+            return nullptr;
+        held = m_bytes;
+        return std::exchange(m_buffer, nullptr);
+    }
+
+    void giveBack(void* buffer, std::size_t bytes)
+    {
+        if (bytes <= kLargestKept) {
+            const std::lock_guard lock(m_mutex);
+            std::swap(buffer, m_buffer);
+            m_bytes = bytes;
+        }
+        std::free(buffer);
+    }
+
+private:
+    std::mutex m_mutex;
+    void* m_buffer = nullptr;
+    std::size_t m_bytes = 0;
+};
+
+struct KernelBuffer {
+    void* data;
+    std::size_t bytes;
+};
+
+void releaseKernelBuffer(void* info)
+{
+    auto* buffer = static_cast<KernelBuffer*>(info);
+    BufferShelf::instance().giveBack(buffer->data, buffer->bytes);
+    delete buffer;
+}
+
+} // namespace
+#endif
+
+QImage newKernelImage(const QSize& size)
+{
+#if defined(__linux__)
+    const auto bytesPerLine = static_cast<qsizetype>(std::max(size.width(), 0)) * 4;
+    const auto bytes
+        = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(std::max(size.height(), 0));
+    // Below a few huge pages the allocator's recycled memory serves as well.
+    if (bytes >= 4 * kHugePage && bytesPerLine <= std::numeric_limits<int>::max()) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        std::size_t held = rounded;
+        void* data = BufferShelf::instance().take(rounded, held);
+        if (data == nullptr) {
+            data = std::aligned_alloc(kHugePage, rounded);
+            if (data == nullptr)
+                return QImage();
+            madvise(data, rounded, MADV_HUGEPAGE); // only advice: without it the pages are small
+        }
+        auto* buffer = new KernelBuffer { data, held };
+        QImage image(static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine,
+            QImage::Format_RGB32, releaseKernelBuffer, buffer);
+        if (image.isNull())
+            releaseKernelBuffer(buffer);
+        return image;
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
 }
 
 void configureKernelsFromEnvironment()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +29,13 @@ void setSimdKernelsEnabled(bool enabled);
 bool simdKernelsEnabled();
 // "scalar", or the name of the SIMD target that dynamic dispatch chose on this machine.
 const char* kernelPath();
+
+// A new Format_RGB32 image for a kernel to fill: its pixels are undefined until the kernel
+// writes every one (a null image when there is no memory for it). A large one lies on huge
+// pages where the system has them, and reuses the last large buffer given back when its size
+// fits: a fresh buffer costs a page fault every 4 KiB and the system's zeroing on first write,
+// together more than a 24-megapixel turn itself.
+QImage newKernelImage(const QSize& size);
 
 // Start-up: HUESET_SCALAR_KERNELS=1 in the environment turns the SIMD forms off; the chosen
 // path goes to the log category "hueset.imaging.kernels" (debug level).

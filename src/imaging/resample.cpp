@@ -21,25 +21,37 @@ bool usableBox(const QRectF& box)
         && std::isfinite(box.height()) && box.width() > 0.0 && box.height() > 0.0;
 }
 
-inline std::uint32_t toLevel(float v)
+// A level with kSumBits fraction bits, rounded and clamped to 8 bits.
+inline std::uint32_t toLevel(std::int32_t sum)
 {
-    v = v > 0.0f ? v : 0.0f;
-    v = v < 255.0f ? v : 255.0f;
-    return static_cast<std::uint32_t>(v + 0.5f);
+    return static_cast<std::uint32_t>(std::clamp((sum + (1 << (kSumBits - 1))) >> kSumBits, 0, 255));
 }
 
-inline void sumTaps(const AxisWeights& axis, const float* column, int x, float acc[4])
+// The intermediate's bias, as the horizontal pass's sums carry it.
+constexpr std::int32_t kSumBias = kMidBias << kSumBits;
+
+// Where value c of a row of source bytes (pixel c / 4, channel c % 4) lies in the intermediate.
+inline std::size_t midIndex(std::size_t c)
 {
-    const float* weights = axis.weightsOf(x);
-    const float* in = column + static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin) * 4;
-    for (int j = 0, taps = axis.tapsOf(x); j < taps; ++j)
+    const std::size_t pixel = c / 4;
+    return pixel / 2 * kValuesPerPair + c % 4 * 2 + pixel % 2;
+}
+
+inline void sumTaps(const AxisWeights& axis, const std::int16_t* mid, int x, std::int32_t acc[4])
+{
+    const std::int16_t* weights = axis.weightsOf(x);
+    const auto first = static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin);
+    for (int j = 0, taps = axis.tapsOf(x); j < taps; ++j) {
+        // Channel c of this pixel, two values apart: see midIndex.
+        const std::int16_t* pixel = mid + midIndex((first + static_cast<std::size_t>(j)) * 4);
         for (int c = 0; c < 4; ++c)
-            acc[c] += weights[j] * in[j * 4 + c];
+            acc[c] += weights[j] * pixel[2 * c];
+    }
 }
 
 // Scratch rows of the thread running a chunk; the pool's threads live on, so they are kept.
 struct RowScratch {
-    std::vector<float> column;
+    std::vector<std::int16_t> mid;
     std::vector<float> levels;
 };
 
@@ -51,37 +63,52 @@ RowScratch& rowScratch()
 
 } // namespace
 
-void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+void resampleAcrossScalar(const AxisWeights& axis, const std::int16_t* mid, std::uint32_t* out, int width)
 {
     for (int x = 0; x < width; ++x) {
         if (!axis.inside(x)) {
             out[x] = kWhite;
             continue;
         }
-        float acc[4] = {};
-        sumTaps(axis, column, x, acc);
+        std::int32_t acc[4] = { kSumBias, kSumBias, kSumBias, kSumBias };
+        sumTaps(axis, mid, x, acc);
         out[x] = 0xff000000u | toLevel(acc[2]) << 16 | toLevel(acc[1]) << 8 | toLevel(acc[0]);
     }
 }
 
-void resampleAcrossLevelsScalar(const AxisWeights& axis, const float* column, float* levels)
+void resampleAcrossLevelsScalar(const AxisWeights& axis, const std::int16_t* mid, float* levels)
 {
+    constexpr float unit = 1.0f / (1 << kSumBits);
     for (int x = axis.insideBegin; x < axis.insideEnd; ++x, levels += 4) {
-        std::fill(levels, levels + 4, 0.0f);
-        sumTaps(axis, column, x, levels);
+        std::int32_t acc[4] = { kSumBias, kSumBias, kSumBias, kSumBias };
+        sumTaps(axis, mid, x, acc);
+        for (int c = 0; c < 4; ++c)
+            levels[c] = static_cast<float>(acc[c]) * unit;
     }
 }
 
-void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
-    float* column, std::size_t samples)
+void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights,
+    int taps, std::int16_t* mid, std::size_t samples)
 {
-    for (std::size_t c = 0; c < samples; ++c)
-        column[c] = weights[0] * static_cast<float>(firstRow[c]);
-    for (int k = 1; k < taps; ++k) {
-        const unsigned char* row = firstRow + k * stride;
-        const float w = weights[k];
-        for (std::size_t c = 0; c < samples; ++c)
-            column[c] += w * static_cast<float>(row[c]);
+    constexpr int shift = kWeightBits - kMidBits;
+    // A block at a time, the taps outermost, so the rows are read along.
+    constexpr std::size_t kBlock = 256;
+    std::int32_t acc[kBlock];
+    const std::size_t values = midValues(samples);
+    for (std::size_t begin = 0; begin < values; begin += kBlock) {
+        const std::size_t end = std::min(values, begin + kBlock);
+        const std::size_t inside = std::min(end, std::max(samples, begin));
+        std::fill(acc, acc + (end - begin), 0);
+        for (int k = 0; k < taps; ++k) {
+            const unsigned char* row = firstRow + k * stride;
+            for (std::size_t c = begin; c < inside; ++c)
+                acc[c - begin] += weights[k] * row[c];
+        }
+        for (std::size_t c = begin; c < end; ++c) {
+            const std::int32_t level
+                = ((acc[c - begin] + (1 << (shift - 1))) >> shift) - (kMidBias << kMidBits);
+            mid[midIndex(c)] = static_cast<std::int16_t>(std::clamp(level, -32768, 32767));
+        }
     }
 }
 
@@ -89,7 +116,7 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize, c
 {
     if (outSize.isEmpty())
         return QImage();
-    QImage out(outSize, QImage::Format_RGB32);
+    QImage out = newKernelImage(outSize);
     if (out.isNull())
         return out;
     if (src.isNull() || !usableBox(box)) {
@@ -98,7 +125,8 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize, c
     }
     const QImage input
         = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
-    const AxisWeights across = buildAxisWeights(box.x(), box.width(), outSize.width(), input.width());
+    const AxisWeights across
+        = buildAxisWeights(box.x(), box.width(), outSize.width(), input.width(), TapLayout::Pairs);
     const AxisWeights down = buildAxisWeights(box.y(), box.height(), outSize.height(), input.height());
     // The vertical pass runs first, on just the source columns the horizontal pass reads.
     const auto samples = static_cast<std::size_t>(across.sourceEnd - across.sourceBegin) * 4;
@@ -115,11 +143,13 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize, c
         + static_cast<std::int64_t>(outSize.width()) * across.stride * 4;
     forEachRowChunk(outSize.height(), workPerRow, [&](int firstRow, int endRow) {
         RowScratch& scratch = rowScratch();
-        // Past the samples the horizontal pass may read zero pixels, whatever an earlier call left.
-        scratch.column.resize(samples + kColumnPadding * 4);
-        std::fill(scratch.column.begin() + static_cast<std::ptrdiff_t>(samples), scratch.column.end(), 0.0f);
+        // Past the row the horizontal pass may read zero pairs, whatever an earlier call left.
+        const std::size_t values = midValues(samples);
+        scratch.mid.resize(values + kMidPaddingPairs * kValuesPerPair);
+        std::fill(
+            scratch.mid.begin() + static_cast<std::ptrdiff_t>(values), scratch.mid.end(), std::int16_t(0));
         scratch.levels.resize(recolour ? insideCount * 4 : 0);
-        float* const column = scratch.column.data();
+        std::int16_t* const mid = scratch.mid.data();
         for (int y = firstRow; y < endRow; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(outBits + y * outStride);
             if (!down.inside(y) || samples == 0) {
@@ -128,24 +158,24 @@ QImage resampleBox(const QImage& src, const QRectF& box, const QSize& outSize, c
             }
             const uchar* rows = inBits + down.firstOf(y) * inStride;
             if (simd)
-                resampleDownSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), column, samples);
+                resampleDownSimd(rows, inStride, down.weightsOf(y), down.tapsOf(y), mid, samples);
             else
-                resampleDownScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), column, samples);
+                resampleDownScalar(rows, inStride, down.weightsOf(y), down.tapsOf(y), mid, samples);
             if (!recolour) {
                 if (simd)
-                    resampleAcrossSimd(across, column, row, outSize.width());
+                    resampleAcrossSimd(across, mid, row, outSize.width());
                 else
-                    resampleAcrossScalar(across, column, row, outSize.width());
+                    resampleAcrossScalar(across, mid, row, outSize.width());
                 continue;
             }
             // Colour is for the picture's pixels; the white around it stays white.
             std::fill(row, row + across.insideBegin, kWhite);
             std::fill(row + across.insideEnd, row + outSize.width(), kWhite);
             if (simd) {
-                resampleAcrossLevelsSimd(across, column, scratch.levels.data());
+                resampleAcrossLevelsSimd(across, mid, scratch.levels.data());
                 colourFloatRowSimd(prepared, scratch.levels.data(), row + across.insideBegin, insideCount);
             } else {
-                resampleAcrossLevelsScalar(across, column, scratch.levels.data());
+                resampleAcrossLevelsScalar(across, mid, scratch.levels.data());
                 colourFloatRowScalar(prepared, scratch.levels.data(), row + across.insideBegin, insideCount);
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace hueset {
 
@@ -16,7 +17,38 @@ double catmullRom(double x)
     return 0.0;
 }
 
-AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount)
+namespace {
+
+// Weights rounded to fixed point that still sum to exactly one, so a flat area stays exactly
+// flat: each is rounded down, and the taps that lost the most get the missing units back, so
+// none is more than one unit off.
+void quantize(const double* weights, int count, double sum, std::int16_t* out)
+{
+    constexpr double one = 1 << kWeightBits;
+    std::vector<std::pair<double, int>> remainders(static_cast<size_t>(count));
+    int total = 0;
+    for (int k = 0; k < count; ++k) {
+        const double scaled = weights[k] / sum * one;
+        const double down = std::floor(scaled);
+        out[k] = static_cast<std::int16_t>(std::clamp(down, -32768.0, 32767.0));
+        total += out[k];
+        remainders[static_cast<size_t>(k)] = { scaled - down, k };
+    }
+    const int missing = std::clamp(static_cast<int>(one) - total, 0, count);
+    std::partial_sort(
+        remainders.begin(), remainders.begin() + missing, remainders.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+    for (int k = 0; k < missing; ++k) {
+        const int tap = remainders[static_cast<size_t>(k)].second;
+        out[tap] = static_cast<std::int16_t>(out[tap] + 1);
+    }
+}
+
+} // namespace
+
+AxisWeights buildAxisWeights(
+    double boxStart, double boxLength, int outCount, int sourceCount, TapLayout layout)
 {
     AxisWeights axis;
     const auto outs = static_cast<size_t>(std::max(outCount, 0));
@@ -25,13 +57,15 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
     if (outCount <= 0 || sourceCount <= 0)
         return axis;
 
+    const bool pairs = layout == TapLayout::Pairs;
     const double scale = boxLength / outCount;
     // Shrinking widens the kernel to the reduction factor, so every source pixel counts.
     const double filterScale = std::max(scale, 1.0);
     const double support = 2.0 * filterScale;
-    const int taps = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0));
-    axis.stride = (taps + 3) / 4 * 4;
-    axis.weights.assign(outs * static_cast<size_t>(axis.stride) + kWeightPadding, 0.0f);
+    // Two more for a pair's leading and trailing zeros.
+    const int taps = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0)) + 2;
+    axis.stride = (taps + 7) / 8 * 8;
+    axis.weights.assign(outs * static_cast<size_t>(axis.stride) + kWeightPadding, 0);
     std::vector<double> folded(static_cast<size_t>(axis.stride));
     axis.sourceBegin = sourceCount;
     axis.sourceEnd = 0;
@@ -61,13 +95,20 @@ AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, in
             ++begin;
         while (end - begin > 1 && folded[static_cast<size_t>(end - 1)] == 0.0)
             --end;
-        float* out = axis.weights.data() + static_cast<size_t>(o) * static_cast<size_t>(axis.stride);
-        for (int k = begin; k < end; ++k)
-            out[k - begin] = static_cast<float>(folded[static_cast<size_t>(k)] / sum);
-        axis.first[static_cast<size_t>(o)] = first + begin;
-        axis.count[static_cast<size_t>(o)] = end - begin;
-        axis.sourceBegin = std::min(axis.sourceBegin, first + begin);
-        axis.sourceEnd = std::max(axis.sourceEnd, first + end);
+        int start = first + begin;
+        int count = end - begin;
+        // Pairs start on an even source pixel, a zero weight in front when the first tap is odd.
+        const int lead = pairs ? start % 2 : 0;
+        std::int16_t* out = axis.weights.data() + static_cast<size_t>(o) * static_cast<size_t>(axis.stride);
+        quantize(folded.data() + begin, count, sum, out + lead);
+        start -= lead;
+        count += lead;
+        axis.sourceBegin = std::min(axis.sourceBegin, start);
+        axis.sourceEnd = std::max(axis.sourceEnd, start + count);
+        if (pairs)
+            count += count % 2; // the trailing zero weight reads the intermediate's padding
+        axis.first[static_cast<size_t>(o)] = start;
+        axis.count[static_cast<size_t>(o)] = count;
     }
     if (axis.sourceEnd <= axis.sourceBegin)
         axis.sourceBegin = axis.sourceEnd = 0;

@@ -6,17 +6,34 @@
 
 namespace hueset {
 
-// The taps of one axis, built once per call: destination pixel o reads count[o] source
-// pixels from first[o] on, with weights[o * stride ...] that sum to 1. Taps beyond the
-// picture are folded onto its edge pixel. A destination pixel whose centre lies outside
-// the picture has no taps (count 0). The stride is a multiple of four, weights past a pixel's
-// taps are zero, and `spread` holds each weight four times over, once per channel.
+// The resampler works in fixed point: weights are 16-bit with kWeightBits fraction bits, the
+// vertical pass sums bytes times weights exactly in 32 bits and keeps each level, less
+// kMidBias, with kMidBits fraction bits in a 16-bit intermediate (room for -128 to 384, more
+// than the kernel's overshoot needs), and the horizontal pass sums that times weights exactly
+// again. Only the two roundings, to the intermediate and to the result, lose anything: together
+// with the weights' rounding, a few thousandths of a level.
+constexpr int kWeightBits = 14;
+constexpr int kMidBits = 7;
+constexpr int kMidBias = 128;
+// The horizontal pass's sums carry this many fraction bits.
+constexpr int kSumBits = kWeightBits + kMidBits;
+
+// How one axis reads its source: the vertical pass takes rows one by one; the horizontal pass
+// takes source pixels two at a time (see MidRow), so each destination pixel's taps start on an
+// even source pixel and come in pairs, a zero weight making up the odd one out.
+enum class TapLayout { Rows, Pairs };
+
+// The taps of one axis, built once per call: destination pixel o reads count[o] source pixels
+// from first[o] on, with fixed-point weights[o * stride ...] that sum to exactly
+// 1 << kWeightBits. Taps beyond the picture are folded onto its edge pixel. A destination
+// pixel whose centre lies outside the picture has no taps (count 0). The stride is a multiple
+// of eight and weights past a pixel's taps are zero.
 struct AxisWeights {
     std::vector<int> first;
     std::vector<int> count;
-    std::vector<float> weights;
+    std::vector<std::int16_t> weights;
     int stride = 0;
-    int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd)
+    int sourceBegin = 0; // the source pixels any tap reads: [sourceBegin, sourceEnd), in the picture
     int sourceEnd = 0;
     int insideBegin = 0; // the destination pixels inside the picture: [insideBegin, insideEnd)
     int insideEnd = 0;
@@ -24,36 +41,50 @@ struct AxisWeights {
     int firstOf(int o) const { return first[static_cast<std::size_t>(o)]; }
     int tapsOf(int o) const { return count[static_cast<std::size_t>(o)]; }
     bool inside(int o) const { return tapsOf(o) > 0; }
-    const float* weightsOf(int o) const
+    const std::int16_t* weightsOf(int o) const
     {
         return weights.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride);
     }
 };
 
-// Zero pixels the horizontal pass may read past the last source pixel of a row.
-constexpr int kColumnPadding = 4;
+// One row of the intermediate, between the passes: the 16-bit levels (see kMidBits) of the
+// source pixels from an even one on, two pixels to eight values, channel by channel:
+// B0 B1 G0 G1 R0 R1 X0 X1. A pair of taps times a pair of pixels is then one multiply-add of
+// neighbouring 16-bit values per channel.
+constexpr std::size_t kValuesPerPair = 8;
+// Zero pairs the horizontal pass may read past the last one a row holds.
+constexpr std::size_t kMidPaddingPairs = 4;
 // Zero weights after the last pixel's: the widest vector there is.
 constexpr int kWeightPadding = 64;
 
+// The intermediate values a row of `samples` source bytes (four per pixel) fills: whole pairs.
+inline std::size_t midValues(std::size_t samples)
+{
+    return (samples + kValuesPerPair - 1) / kValuesPerPair * kValuesPerPair;
+}
+
 double catmullRom(double x);
-AxisWeights buildAxisWeights(double boxStart, double boxLength, int outCount, int sourceCount);
+AxisWeights buildAxisWeights(
+    double boxStart, double boxLength, int outCount, int sourceCount, TapLayout layout = TapLayout::Rows);
 
-// The vertical pass for one destination row: column[c] = sum over k of weights[k] * row k's
-// byte c, row k starting at firstRow + k * stride, for c < samples (taps >= 1).
-void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
-    float* column, std::size_t samples);
-void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
-    float* column, std::size_t samples);
+// The vertical pass for one destination row: the weighted sum over taps k of row k's bytes,
+// row k starting at firstRow + k * stride, for the `samples` bytes of pixels from an even one
+// on, into midValues(samples) values of the intermediate; the missing half of a last odd pair
+// is zero. taps >= 1; the weights are read in pairs, so the one after an odd last tap must be 0.
+void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights,
+    int taps, std::int16_t* mid, std::size_t samples);
+void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights,
+    int taps, std::int16_t* mid, std::size_t samples);
 
-// The horizontal pass for one destination row: column holds B, G, R, A floats per source
-// pixel from axis.sourceBegin on, followed by kColumnPadding zero pixels. Pixels outside the
-// picture come out white.
-void resampleAcrossScalar(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
-void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width);
+// The horizontal pass for one destination row, from an intermediate row that starts at the
+// axis's sourceBegin (built with TapLayout::Pairs) and ends with kMidPaddingPairs zero pairs.
+// Pixels outside the picture come out white.
+void resampleAcrossScalar(const AxisWeights& axis, const std::int16_t* mid, std::uint32_t* out, int width);
+void resampleAcrossSimd(const AxisWeights& axis, const std::int16_t* mid, std::uint32_t* out, int width);
 
-// The horizontal pass stopped before rounding, for a colour pass to finish: the B, G, R, A sums
-// of the destination pixels [axis.insideBegin, axis.insideEnd), four floats each from levels on.
-void resampleAcrossLevelsScalar(const AxisWeights& axis, const float* column, float* levels);
-void resampleAcrossLevelsSimd(const AxisWeights& axis, const float* column, float* levels);
+// The horizontal pass stopped before rounding, for a colour pass to finish: the B, G, R, X
+// levels of the destination pixels [axis.insideBegin, axis.insideEnd), four floats each.
+void resampleAcrossLevelsScalar(const AxisWeights& axis, const std::int16_t* mid, float* levels);
+void resampleAcrossLevelsSimd(const AxisWeights& axis, const std::int16_t* mid, float* levels);
 
 } // namespace hueset

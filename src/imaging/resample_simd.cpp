@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/highway.h>
+#include <vector>
 
 HWY_BEFORE_NAMESPACE();
 namespace hueset {
@@ -15,16 +16,81 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 namespace {
 
-template <class DF> HWY_INLINE hn::Vec<DF> loadBytes(DF df, const unsigned char* p)
-{
-    const hn::Rebind<std::uint8_t, DF> d8;
-    const hn::RebindToSigned<DF> di;
-    return hn::ConvertTo(df, hn::PromoteTo(di, hn::LoadU(d8, p)));
-}
+constexpr int kDownShift = kWeightBits - kMidBits;
 
 #if HWY_TARGET != HWY_SCALAR
+// Two 16-bit weights as the halves of one 32-bit lane: the first multiplies the even value of a
+// pair, the second the odd one.
+inline std::int32_t weightPair(std::int16_t even, std::int16_t odd)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(even))
+        | static_cast<std::uint32_t>(static_cast<std::uint16_t>(odd)) << 16);
+}
+
+// Within each 128-bit block, two pixels' B0 G0 R0 X0 B1 G1 R1 X1 become B0 B1 G0 G1 R0 R1 X0 X1.
+template <class D16> HWY_INLINE hn::Vec<D16> toPairs(D16 d16, hn::Vec<D16> v)
+{
+    const hn::Repartition<std::uint8_t, D16> d8;
+    alignas(16) static constexpr std::uint8_t kOrder[16]
+        = { 0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15 };
+    return hn::TableLookupBytes(v, hn::BitCast(d16, hn::LoadDup128(d8, kOrder)));
+}
+
+// kVectors vectors of the vertical pass, side by side: the bytes at p, p + stride ... (taps
+// rows) summed exactly in 32 bits, two rows per multiply-add, then rounded to the
+// intermediate's precision. Several vectors per row give the loads of many rows in flight.
+template <std::size_t kVectors, class D16>
+HWY_INLINE void downVectors(D16 d16, const unsigned char* p, std::ptrdiff_t stride,
+    const std::int16_t* weights, int taps, std::int16_t* out)
+{
+    const hn::RebindToUnsigned<D16> du16;
+    const hn::Rebind<std::uint8_t, D16> d8;
+    const hn::Repartition<std::int32_t, D16> d32;
+    const std::size_t lanes = hn::Lanes(d16);
+    const auto load
+        = [&](const unsigned char* q) { return hn::BitCast(d16, hn::PromoteTo(du16, hn::LoadU(d8, q))); };
+    hn::Vec<decltype(d32)> lo[kVectors], loOdd[kVectors], hi[kVectors], hiOdd[kVectors];
+#pragma GCC unroll 4
+    for (std::size_t v = 0; v < kVectors; ++v)
+        lo[v] = loOdd[v] = hi[v] = hiOdd[v] = hn::Zero(d32);
+    int k = 0;
+    for (; k + 1 < taps; k += 2, p += 2 * stride) {
+        const auto w = hn::BitCast(d16, hn::Set(d32, weightPair(weights[k], weights[k + 1])));
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            const auto a = load(p + v * lanes);
+            const auto b = load(p + stride + v * lanes);
+            lo[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), w, lo[v], loOdd[v]);
+            hi[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, b), w, hi[v], hiOdd[v]);
+        }
+    }
+    if (k < taps) {
+        // The last row of an odd count pairs with zeros rather than reading past the picture.
+        const auto w = hn::BitCast(d16, hn::Set(d32, weightPair(weights[k], 0)));
+        const auto zero = hn::Zero(d16);
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < kVectors; ++v) {
+            const auto a = load(p + v * lanes);
+            lo[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, zero), w, lo[v], loOdd[v]);
+            hi[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, zero), w, hi[v], hiOdd[v]);
+        }
+    }
+    const auto half = hn::Set(d32, 1 << (kDownShift - 1));
+    const auto bias = hn::Set(d32, kMidBias << kMidBits);
+#pragma GCC unroll 4
+    for (std::size_t v = 0; v < kVectors; ++v) {
+        const auto l = hn::Sub(
+            hn::ShiftRight<kDownShift>(hn::Add(hn::RearrangeToOddPlusEven(lo[v], loOdd[v]), half)), bias);
+        const auto h = hn::Sub(
+            hn::ShiftRight<kDownShift>(hn::Add(hn::RearrangeToOddPlusEven(hi[v], hiOdd[v]), half)), bias);
+        // The lower and upper interleaves took the first and last four values of each block;
+        // the saturating pack puts them back in order, block by block.
+        hn::StoreU(toPairs(d16, hn::ReorderDemote2To(d16, l, h)), d16, out + v * lanes);
+    }
+}
+
 // Adds the 128-bit blocks of a vector: four lanes, one per channel.
-template <class D> HWY_INLINE hn::Vec<hn::FixedTag<float, 4>> sumBlocks(D d, hn::Vec<D> v)
+template <class D> HWY_INLINE hn::Vec<hn::FixedTag<hn::TFromD<D>, 4>> sumBlocks(D d, hn::Vec<D> v)
 {
     if constexpr (hn::MaxLanes(d) <= 4) {
         return v;
@@ -33,121 +99,197 @@ template <class D> HWY_INLINE hn::Vec<hn::FixedTag<float, 4>> sumBlocks(D d, hn:
         return sumBlocks(dh, hn::Add(hn::LowerHalf(dh, v), hn::UpperHalf(dh, v)));
     }
 }
+
+// At most four pairs of taps per vector, so a pixel's reads stay within its weights' stride.
+using D32 = hn::CappedTag<std::int32_t, 16>;
+
+// Lane i of a vector takes the weight pair of block i / 4: each pair serves the four channels.
+HWY_INLINE auto blockOfLane(D32 d32)
+{
+    HWY_ALIGN std::int32_t blocks[HWY_MAX_BYTES / sizeof(std::int32_t)];
+    for (std::size_t i = 0; i < hn::Lanes(d32); ++i)
+        blocks[i] = static_cast<std::int32_t>(i / 4);
+    return hn::SetTableIndices(d32, blocks);
+}
+
+// The axis's arrays as plain pointers: the stores of the results may alias anything, and the
+// vectors' own pointers would be read again after each.
+struct PairTaps {
+    const int* first;
+    const int* count;
+    const std::int16_t* weights;
+    std::size_t stride;
+    int sourceBegin;
+
+    explicit PairTaps(const AxisWeights& axis)
+        : first(axis.first.data())
+        , count(axis.count.data())
+        , weights(axis.weights.data())
+        , stride(static_cast<std::size_t>(axis.stride))
+        , sourceBegin(axis.sourceBegin)
+    {
+    }
+};
+
+// The partial B, G, R, X sums of destination pixel x (kSumBits fraction bits, less the bias),
+// one set per 128-bit block.
+template <class Blocks>
+HWY_INLINE hn::Vec<D32> pixelBlocks(
+    D32 d32, const Blocks& blocks, const PairTaps& taps, const std::int16_t* mid, int x)
+{
+    const hn::Repartition<std::int16_t, D32> d16;
+    const int pairsPerVector = static_cast<int>(hn::Lanes(d32) / 4);
+    const auto o = static_cast<std::size_t>(x);
+    const std::int16_t* weights = taps.weights + o * taps.stride;
+    // Pairs start on even pixels: half the offset is the pair's index.
+    const std::int16_t* in
+        = mid + static_cast<std::size_t>(taps.first[o] - taps.sourceBegin) / 2 * kValuesPerPair;
+    // Weights past the pixel's taps are zero, and both the weights and the row are padded, so
+    // whole vectors are safe.
+    const int pairs = taps.count[o] / 2;
+    auto acc = hn::Zero(d32), odd = hn::Zero(d32);
+    for (int t = 0; t < pairs; t += pairsPerVector) {
+        const auto w = hn::LoadU(d32, reinterpret_cast<const std::int32_t*>(weights + 2 * t));
+        acc = hn::ReorderWidenMulAccumulate(d32,
+            hn::LoadU(d16, in + kValuesPerPair * static_cast<std::size_t>(t)),
+            hn::BitCast(d16, hn::TableLookupLanes(w, blocks)), acc, odd);
+    }
+    return hn::RearrangeToOddPlusEven(acc, odd);
+}
+
+// How many destination pixels sumPixels gives at once: one per 128-bit block.
+inline std::size_t pixelsPerVector(D32 d32)
+{
+    return hn::Lanes(d32) / 4;
+}
+
+// The sums of destination pixels x, x + 1 ..., one per block. Adding a pixel's blocks
+// together is a chain of shuffles; done for several pixels at once, it takes fewer.
+template <class Blocks>
+HWY_INLINE hn::Vec<D32> sumPixels(
+    D32 d32, const Blocks& blocks, const PairTaps& taps, const std::int16_t* mid, int x)
+{
+    if constexpr (hn::MaxLanes(d32) == 16) {
+        const auto p0 = pixelBlocks(d32, blocks, taps, mid, x);
+        const auto p1 = pixelBlocks(d32, blocks, taps, mid, x + 1);
+        const auto p2 = pixelBlocks(d32, blocks, taps, mid, x + 2);
+        const auto p3 = pixelBlocks(d32, blocks, taps, mid, x + 3);
+        // Halves added: blocks a, b of s02 are pixel 0's two partial sums, c, d pixel 2's.
+        const auto s02 = hn::Add(hn::ConcatLowerLower(d32, p2, p0), hn::ConcatUpperUpper(d32, p2, p0));
+        const auto s13 = hn::Add(hn::ConcatLowerLower(d32, p3, p1), hn::ConcatUpperUpper(d32, p3, p1));
+        const auto first = hn::OddEvenBlocks(hn::SwapAdjacentBlocks(s13), s02);
+        const auto second = hn::OddEvenBlocks(s13, hn::SwapAdjacentBlocks(s02));
+        return hn::Add(first, second);
+    } else if constexpr (hn::MaxLanes(d32) == 8) {
+        const auto p0 = pixelBlocks(d32, blocks, taps, mid, x);
+        const auto p1 = pixelBlocks(d32, blocks, taps, mid, x + 1);
+        return hn::Add(hn::ConcatLowerLower(d32, p1, p0), hn::ConcatUpperUpper(d32, p1, p0));
+    } else { // a single block
+        return pixelBlocks(d32, blocks, taps, mid, x);
+    }
+}
+
+// The sums of destination pixel x alone, in four lanes.
+template <class Blocks>
+HWY_INLINE hn::Vec<hn::FixedTag<std::int32_t, 4>> sumPixel(
+    D32 d32, const Blocks& blocks, const PairTaps& taps, const std::int16_t* mid, int x)
+{
+    return sumBlocks(d32, pixelBlocks(d32, blocks, taps, mid, x));
+}
 #endif
 
 } // namespace
 
-void ResampleDown(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
-    float* column, std::size_t samples)
-{
-    const hn::ScalableTag<float> df;
-    const std::size_t lanes = hn::Lanes(df);
-    std::size_t c = 0;
-    // Four vectors at a time give four independent multiply-add chains.
-    for (; c + 4 * lanes <= samples; c += 4 * lanes) {
-        auto a0 = hn::Zero(df), a1 = hn::Zero(df), a2 = hn::Zero(df), a3 = hn::Zero(df);
-        const unsigned char* row = firstRow + c;
-        for (int k = 0; k < taps; ++k, row += stride) {
-            const auto w = hn::Set(df, weights[k]);
-            a0 = hn::MulAdd(w, loadBytes(df, row), a0);
-            a1 = hn::MulAdd(w, loadBytes(df, row + lanes), a1);
-            a2 = hn::MulAdd(w, loadBytes(df, row + 2 * lanes), a2);
-            a3 = hn::MulAdd(w, loadBytes(df, row + 3 * lanes), a3);
-        }
-        hn::StoreU(a0, df, column + c);
-        hn::StoreU(a1, df, column + c + lanes);
-        hn::StoreU(a2, df, column + c + 2 * lanes);
-        hn::StoreU(a3, df, column + c + 3 * lanes);
-    }
-    for (; c + lanes <= samples; c += lanes) {
-        auto acc = hn::Zero(df);
-        const unsigned char* row = firstRow + c;
-        for (int k = 0; k < taps; ++k, row += stride)
-            acc = hn::MulAdd(hn::Set(df, weights[k]), loadBytes(df, row), acc);
-        hn::StoreU(acc, df, column + c);
-    }
-    if (c == samples)
-        return;
-    // The tail goes through full vectors in local buffers, so it takes the same path and
-    // never reads past the picture's last row.
-    const std::size_t rest = samples - c;
-    HWY_ALIGN unsigned char bytes[HWY_MAX_BYTES / sizeof(float)] = {};
-    HWY_ALIGN float sums[HWY_MAX_BYTES / sizeof(float)];
-    auto acc = hn::Zero(df);
-    const unsigned char* row = firstRow + c;
-    for (int k = 0; k < taps; ++k, row += stride) {
-        std::copy(row, row + rest, bytes);
-        acc = hn::MulAdd(hn::Set(df, weights[k]), loadBytes(df, bytes), acc);
-    }
-    hn::Store(acc, df, sums);
-    std::copy(sums, sums + rest, column + c);
-}
-
-#if HWY_TARGET != HWY_SCALAR
-// Lane i of a vector takes tap i / 4: each weight serves the four channels of its pixel.
-template <class DF> HWY_INLINE auto tapOfLane(DF df)
-{
-    HWY_ALIGN std::int32_t taps[HWY_MAX_BYTES / sizeof(float)];
-    for (std::size_t i = 0; i < hn::Lanes(df); ++i)
-        taps[i] = static_cast<std::int32_t>(i / 4);
-    return hn::SetTableIndices(df, taps);
-}
-
-// The B, G, R, A sums of destination pixel x, in four lanes.
-template <class DF, class TapLanes>
-HWY_INLINE hn::Vec<hn::FixedTag<float, 4>> sumPixel(
-    DF df, const TapLanes& tapLanes, const AxisWeights& axis, const float* column, int x)
-{
-    // A vector holds whole pixels: a quarter of its lanes is the number of taps it covers.
-    const int tapsPerVector = static_cast<int>(hn::Lanes(df) / 4);
-    const float* weights = axis.weightsOf(x);
-    const float* in = column + static_cast<std::size_t>(axis.firstOf(x) - axis.sourceBegin) * 4;
-    // Weights past the pixel's taps are zero, and both the weights and the column are padded,
-    // so whole vectors are safe.
-    const int taps = axis.tapsOf(x);
-    auto acc = hn::Zero(df);
-    for (int t = 0; t < taps; t += tapsPerVector) {
-        const auto spread = hn::TableLookupLanes(hn::LoadU(df, weights + t), tapLanes);
-        acc = hn::MulAdd(spread, hn::LoadU(df, in + 4 * t), acc);
-    }
-    return sumBlocks(df, acc);
-}
-#endif
-
-void ResampleAcross(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+void ResampleDown(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights, int taps,
+    std::int16_t* mid, std::size_t samples)
 {
 #if HWY_TARGET == HWY_SCALAR
-    resampleAcrossScalar(axis, column, out, width);
+    resampleDownScalar(firstRow, stride, weights, taps, mid, samples);
 #else
-    const hn::ScalableTag<float> df;
-    const hn::FixedTag<float, 4> d4;
-    const hn::RebindToSigned<decltype(d4)> di4;
-    const hn::Rebind<std::uint8_t, decltype(d4)> d8;
-    const auto tapLanes = tapOfLane(df);
-    for (int x = 0; x < width; ++x) {
-        if (!axis.inside(x)) {
-            out[x] = 0xffffffffu;
-            continue;
-        }
-        auto levels = hn::Min(hn::Max(sumPixel(df, tapLanes, axis, column, x), hn::Zero(d4)), hn::Set(d4, 255.0f));
-        levels = hn::Add(levels, hn::Set(d4, 0.5f));
+    const hn::ScalableTag<std::int16_t> d16;
+    const std::size_t lanes = hn::Lanes(d16);
+    std::size_t c = 0;
+    for (; c + 4 * lanes <= samples; c += 4 * lanes)
+        downVectors<4>(d16, firstRow + c, stride, weights, taps, mid + c);
+    for (; c + lanes <= samples; c += lanes)
+        downVectors<1>(d16, firstRow + c, stride, weights, taps, mid + c);
+    if (c == samples)
+        return;
+    // The tail goes through a full vector of rows copied into a local buffer, so it takes the
+    // same path and never reads past the picture's last row.
+    const std::size_t rest = samples - c;
+    thread_local std::vector<unsigned char> tail;
+    tail.assign(static_cast<std::size_t>(taps) * lanes, 0);
+    for (int k = 0; k < taps; ++k) {
+        const unsigned char* row = firstRow + k * stride + c;
+        std::copy(
+            row, row + rest, tail.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(k) * lanes));
+    }
+    HWY_ALIGN std::int16_t values[HWY_MAX_BYTES / sizeof(std::int16_t)];
+    downVectors<1>(d16, tail.data(), static_cast<std::ptrdiff_t>(lanes), weights, taps, values);
+    std::copy(values, values + (midValues(samples) - c), mid + c);
+#endif
+}
+
+void ResampleAcross(const AxisWeights& axis, const std::int16_t* mid, std::uint32_t* out, int width)
+{
+#if HWY_TARGET == HWY_SCALAR
+    resampleAcrossScalar(axis, mid, out, width);
+#else
+    const D32 d32;
+    const hn::Rebind<std::uint8_t, D32> d8;
+    const hn::Repartition<std::uint32_t, decltype(d8)> dPixels;
+    const hn::FixedTag<std::int32_t, 4> d4;
+    const hn::Rebind<std::uint8_t, decltype(d4)> d8x4;
+    const auto blocks = blockOfLane(d32);
+    // The intermediate's bias comes back with the rounding's half.
+    constexpr std::int32_t kOffset = (kMidBias << kSumBits) + (1 << (kSumBits - 1));
+    const PairTaps taps(axis);
+    std::fill(out, out + axis.insideBegin, 0xffffffffu);
+    std::fill(out + axis.insideEnd, out + width, 0xffffffffu);
+    const std::size_t group = pixelsPerVector(d32);
+    int x = axis.insideBegin;
+    // The saturating narrowing clamps to 0..255.
+    for (; x + static_cast<int>(group) <= axis.insideEnd; x += static_cast<int>(group)) {
+        const auto levels
+            = hn::ShiftRight<kSumBits>(hn::Add(sumPixels(d32, blocks, taps, mid, x), hn::Set(d32, kOffset)));
+        const auto pixels
+            = hn::Or(hn::BitCast(dPixels, hn::DemoteTo(d8, levels)), hn::Set(dPixels, 0xff000000u));
+        hn::StoreU(pixels, dPixels, out + x);
+    }
+    for (; x < axis.insideEnd; ++x) {
+        const auto levels
+            = hn::ShiftRight<kSumBits>(hn::Add(sumPixel(d32, blocks, taps, mid, x), hn::Set(d4, kOffset)));
         std::uint32_t pixel = 0;
-        hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di4, levels)), d8, reinterpret_cast<std::uint8_t*>(&pixel));
+        hn::StoreU(hn::DemoteTo(d8x4, levels), d8x4, reinterpret_cast<std::uint8_t*>(&pixel));
         out[x] = pixel | 0xff000000u;
     }
 #endif
 }
 
-void ResampleAcrossLevels(const AxisWeights& axis, const float* column, float* levels)
+void ResampleAcrossLevels(const AxisWeights& axis, const std::int16_t* mid, float* levels)
 {
 #if HWY_TARGET == HWY_SCALAR
-    resampleAcrossLevelsScalar(axis, column, levels);
+    resampleAcrossLevelsScalar(axis, mid, levels);
 #else
-    const hn::ScalableTag<float> df;
-    const hn::FixedTag<float, 4> d4;
-    const auto tapLanes = tapOfLane(df);
-    for (int x = axis.insideBegin; x < axis.insideEnd; ++x, levels += 4)
-        hn::StoreU(sumPixel(df, tapLanes, axis, column, x), d4, levels);
+    const D32 d32;
+    const hn::RebindToFloat<D32> df;
+    const hn::FixedTag<std::int32_t, 4> d4;
+    const hn::FixedTag<float, 4> df4;
+    const auto blocks = blockOfLane(d32);
+    const PairTaps taps(axis);
+    constexpr float kUnit = 1.0f / (1 << kSumBits);
+    constexpr std::int32_t kBias = kMidBias << kSumBits;
+    const std::size_t group = pixelsPerVector(d32);
+    int x = axis.insideBegin;
+    for (; x + static_cast<int>(group) <= axis.insideEnd; x += static_cast<int>(group), levels += 4 * group) {
+        const auto sums = hn::Add(sumPixels(d32, blocks, taps, mid, x), hn::Set(d32, kBias));
+        hn::StoreU(hn::Mul(hn::ConvertTo(df, sums), hn::Set(df, kUnit)), df, levels);
+    }
+    for (; x < axis.insideEnd; ++x, levels += 4) {
+        const auto sums = hn::Add(sumPixel(d32, blocks, taps, mid, x), hn::Set(d4, kBias));
+        hn::StoreU(hn::Mul(hn::ConvertTo(df4, sums), hn::Set(df4, kUnit)), df4, levels);
+    }
 #endif
 }
 
@@ -162,20 +304,20 @@ HWY_EXPORT(ResampleDown);
 HWY_EXPORT(ResampleAcross);
 HWY_EXPORT(ResampleAcrossLevels);
 
-void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const float* weights, int taps,
-    float* column, std::size_t samples)
+void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights,
+    int taps, std::int16_t* mid, std::size_t samples)
 {
-    HWY_DYNAMIC_DISPATCH(ResampleDown)(firstRow, stride, weights, taps, column, samples);
+    HWY_DYNAMIC_DISPATCH(ResampleDown)(firstRow, stride, weights, taps, mid, samples);
 }
 
-void resampleAcrossSimd(const AxisWeights& axis, const float* column, std::uint32_t* out, int width)
+void resampleAcrossSimd(const AxisWeights& axis, const std::int16_t* mid, std::uint32_t* out, int width)
 {
-    HWY_DYNAMIC_DISPATCH(ResampleAcross)(axis, column, out, width);
+    HWY_DYNAMIC_DISPATCH(ResampleAcross)(axis, mid, out, width);
 }
 
-void resampleAcrossLevelsSimd(const AxisWeights& axis, const float* column, float* levels)
+void resampleAcrossLevelsSimd(const AxisWeights& axis, const std::int16_t* mid, float* levels)
 {
-    HWY_DYNAMIC_DISPATCH(ResampleAcrossLevels)(axis, column, levels);
+    HWY_DYNAMIC_DISPATCH(ResampleAcrossLevels)(axis, mid, levels);
 }
 
 } // namespace hueset

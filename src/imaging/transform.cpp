@@ -1,7 +1,7 @@
 #include "imaging/transform.h"
 
-#include "imaging/working_picture.h"
 #include "imaging/kernel_runtime.h"
+#include "imaging/working_picture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,10 @@ constexpr int kTile = 64;
 struct Pixels {
     const uchar* bits;
     qsizetype stride;
-    const std::uint32_t* row(int y) const { return reinterpret_cast<const std::uint32_t*>(bits + y * stride); }
+    const std::uint32_t* row(int y) const
+    {
+        return reinterpret_cast<const std::uint32_t*>(bits + y * stride);
+    }
 };
 
 struct Rows {
@@ -55,13 +58,18 @@ void turnRows(const Pixels& src, const Rows& out, bool clockwise, int first, int
 
 } // namespace
 
+// In transform_simd.cpp: turnRows four by four pixels at a time, on the SIMD target dispatch
+// chooses, in tiles `tile` columns wide. width and height are the destination's.
+void turnRowsSimd(const std::uint8_t* src, std::ptrdiff_t srcStride, std::uint8_t* dst,
+    std::ptrdiff_t dstStride, int width, int height, bool clockwise, int first, int end, int tile);
+
 QImage transformPicture(const QImage& picture, int type)
 {
     if (type < RotateClockwise || type > FlipHorizontally || picture.isNull())
         return picture;
     const QImage working = toWorkingFormat(picture);
     const bool turns = type == RotateClockwise || type == RotateCounterClockwise;
-    QImage out(turns ? working.size().transposed() : working.size(), QImage::Format_RGB32);
+    QImage out = newKernelImage(turns ? working.size().transposed() : working.size());
     if (out.isNull() || working.isNull())
         return picture; // no memory for the turned copy: the picture stays as it was
     const Pixels src { working.constBits(), working.bytesPerLine() };
@@ -71,9 +79,21 @@ QImage transformPicture(const QImage& picture, int type)
     const int height = dst.height;
 
     if (turns) {
+        const bool clockwise = type == RotateClockwise;
+        if (simdKernelsEnabled()) {
+            // Taller bands: a tile then reads a kilobyte of each of its source rows, so the
+            // address translations of those rows (a page each) serve four times as many pixels.
+            constexpr int kBand = 4 * kTile;
+            const int bands = (height + kBand - 1) / kBand;
+            forEachRowChunk(bands, static_cast<std::int64_t>(kBand) * width, [&](int first, int end) {
+                turnRowsSimd(src.bits, src.stride, dst.bits, dst.stride, width, height, clockwise,
+                    first * kBand, std::min(height, end * kBand), kTile);
+            });
+            return out;
+        }
         const int bands = (height + kTile - 1) / kTile;
         forEachRowChunk(bands, static_cast<std::int64_t>(kTile) * width, [&](int first, int end) {
-            turnRows(src, dst, type == RotateClockwise, first * kTile, std::min(height, end * kTile));
+            turnRows(src, dst, clockwise, first * kTile, std::min(height, end * kTile));
         });
         return out;
     }

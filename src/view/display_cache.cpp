@@ -68,6 +68,10 @@ DisplayCache::Screen DisplayCache::render(
     const QRect visible = updateScaled(picture, pictureRect, client);
     if (visible.isEmpty())
         return {};
+    // Colour that changes nothing (a picture just opened, or the sliders back at their
+    // defaults): the scaled stage is what the screen shows, so a zoom change resamples only.
+    if (isIdentityColour(colour))
+        return { &m_scaled, visible.topLeft() };
     if (!m_bColouredValid || !sameColour(colour, m_colour)) {
         applyColour(m_scaled, m_coloured, colour);
         m_colour = colour;

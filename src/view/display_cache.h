@@ -13,6 +13,7 @@ namespace hueset {
 // rectangle or the visible region changes; the coloured stage (the scaled pixels through
 // the colour kernel) only when the scaled stage or the colour changes. A crop-frame drag
 // therefore repaints without resampling, and a slider move recolours screen-sized pixels.
+// Colour that changes nothing skips the coloured stage: the screen shows the scaled one.
 // Where the screen shows the picture at a third of its size or less, the scaled stage shrinks
 // from the picture's half-size level, made once per picture, so a zoom change reads a quarter
 // of the pixels; the result always shrinks from the picture itself.

@@ -72,6 +72,24 @@ struct SimdSwitchGuard {
     ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
 
+TEST(ColourKernelTest, SlidersAtTheirDefaultsAreTheIdentityAndAnyMoveIsNot)
+{
+    EXPECT_TRUE(isIdentityColour(ColourParams {}));
+    EXPECT_TRUE(isIdentityColour(paramsFor({}))) << "the defaults, through the matrix builder";
+    const struct {
+        const char* name;
+        ColourValues values;
+    } moves[] = {
+        { "contrast", { .contrast = 1.01 } },
+        { "brightness", { .brightness = 0.005 } },
+        { "saturation", { .saturation = 0.99 } },
+        { "hue", { .hue = 1.0 } },
+        { "gamma", { .gamma = 1.01 } },
+    };
+    for (const auto& move : moves)
+        EXPECT_FALSE(isIdentityColour(paramsFor(move.values))) << move.name;
+}
+
 TEST(ColourKernelTest, IdentityGivesPictureBackOnEveryPath)
 {
     SimdSwitchGuard guard;
@@ -103,8 +121,7 @@ TEST(ColourKernelTest, WithinOneStepOfExactMaths)
                         // neighbour is right.
                         const bool nearTie = std::abs(exact - std::floor(exact) - 0.5) < 0.05;
                         ASSERT_LE(std::abs(channelOf(got, j) - exact), nearTie ? 0.55 : 0.5)
-                            << name << " on " << kernelPath() << ", channel " << j << " at " << x << ","
-                            << y;
+                            << name << " on " << kernelPath() << ", channel " << j << " at " << x << "," << y;
                     }
                 }
             }
@@ -192,7 +209,8 @@ TEST(ColourKernelTest, SimdFromUnroundedLevelsMatchesScalarOnEveryLengthWithoutS
                 colourFloatRowSimd(colour, in, simd.data() + misalign, length);
                 for (std::size_t n = 0; n < simd.size(); ++n) {
                     if (n < misalign || n >= misalign + length) {
-                        ASSERT_EQ(simd[n], kSentinel) << name << ": stray write at " << n << ", length " << length;
+                        ASSERT_EQ(simd[n], kSentinel)
+                            << name << ": stray write at " << n << ", length " << length;
                         continue;
                     }
                     ASSERT_EQ(simd[n] >> 24, 0xffu) << name << " index " << n;

@@ -1,5 +1,6 @@
 #include "imaging/kernel_runtime.h"
 
+#include <QImage>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -72,8 +73,7 @@ TEST(KernelRuntime, OneThreadRunsOnTheCaller)
     setKernelThreadLimit(1);
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> elsewhere { 0 };
-    forEachRowChunk(
-        300, 1 << 20, [&](int, int) { elsewhere += std::this_thread::get_id() != caller; });
+    forEachRowChunk(300, 1 << 20, [&](int, int) { elsewhere += std::this_thread::get_id() != caller; });
     EXPECT_EQ(elsewhere.load(), 0);
 }
 
@@ -86,9 +86,8 @@ TEST(KernelRuntime, NestedAndConcurrentCallsFinishWithoutWaitingForEachOther)
     const auto nested = [&](RowTally& inner) {
         forEachRowChunk(kOuter, 1 << 16, [&](int first, int end) {
             for (int y = first; y < end; ++y)
-                forEachRowChunk(kInner, 1 << 16, [&](int a, int b) {
-                    inner.visit(y * kInner + a, y * kInner + b);
-                });
+                forEachRowChunk(
+                    kInner, 1 << 16, [&](int a, int b) { inner.visit(y * kInner + a, y * kInner + b); });
         });
     };
     std::vector<RowTally> tallies;
@@ -103,6 +102,38 @@ TEST(KernelRuntime, NestedAndConcurrentCallsFinishWithoutWaitingForEachOther)
         t.join();
     for (const RowTally& tally : tallies)
         EXPECT_EQ(tally.wrongRows(), 0);
+}
+
+TEST(KernelRuntime, LargeImageBufferGivenBackServesTheNextOfAboutItsSizeOnly)
+{
+#if !defined(__linux__)
+    GTEST_SKIP() << "large buffers are kept back on Linux only";
+#else
+    const QSize large(3000, 2000);
+    const uchar* kept = nullptr;
+    {
+        QImage first = newKernelImage(large);
+        ASSERT_EQ(first.format(), QImage::Format_RGB32);
+        ASSERT_EQ(first.size(), large);
+        kept = first.constBits();
+        first.fill(0xff102030u);
+        ASSERT_EQ(first.constBits(), kept) << "a kernel writes into the buffer, not into a copy";
+    }
+    {
+        QImage turned = newKernelImage(large.transposed());
+        EXPECT_EQ(turned.constBits(), kept) << "the same bytes serve the turned size";
+        turned.fill(0xff000000u);
+        // While that one holds the buffer, another image gets its own.
+        const QImage other = newKernelImage(large);
+        EXPECT_NE(other.constBits(), kept);
+    }
+    // A quarter of the size would leave most of the kept buffer idle.
+    const QImage small = newKernelImage(QSize(1500, 1500));
+    EXPECT_NE(small.constBits(), kept);
+    EXPECT_EQ(small.size(), QSize(1500, 1500));
+    const QImage again = newKernelImage(large);
+    EXPECT_EQ(again.constBits(), kept) << "the small one did not take the kept buffer away";
+#endif
 }
 
 } // namespace

@@ -1,13 +1,14 @@
-#include "imaging/resample.h"
 #include "imaging/kernel_runtime.h"
+#include "imaging/resample.h"
 #include "imaging/resample_detail.h"
 #include "random_picture.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 #include <random>
 #include <string>
 #include <utility>
@@ -119,6 +120,17 @@ const ResampleCase kCases[] = {
     { "extreme reduction", { 120, 90 }, { 0, 0, 120, 90 }, { 2, 3 } },
 };
 
+// Runs check once per SIMD target this machine can run, not just the best, so the narrower
+// forms that other machines dispatch to are checked too.
+template <class Check> void onEverySimdTarget(Check check)
+{
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        hwy::SetSupportedTargetsForTest(target);
+        check();
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
 struct SimdSwitchGuard {
     ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
@@ -173,9 +185,11 @@ TEST(ResampleTest, ColourInTheLastPassFollowsExactMathsAndLeavesTheWhiteAlone)
                             double v = colour.m[3][j] + colour.m[4][j];
                             for (int i = 0; i < 3; ++i)
                                 v += acc[i] / 255.0 * colour.m[i][j];
-                            const double exact = 255.0 * std::pow(std::clamp(v, 0.0, 1.0), double(colour.gamma));
+                            const double exact
+                                = 255.0 * std::pow(std::clamp(v, 0.0, 1.0), double(colour.gamma));
                             ASSERT_LE(std::abs(channels[j] - exact), 1.0)
-                                << c.name << " on " << kernelPath() << ", channel " << j << " at " << x << "," << y;
+                                << c.name << " on " << kernelPath() << ", channel " << j << " at " << x << ","
+                                << y;
                         }
                     }
                 }
@@ -186,50 +200,56 @@ TEST(ResampleTest, ColourInTheLastPassFollowsExactMathsAndLeavesTheWhiteAlone)
 
 TEST(ResampleTest, SimdDownMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
 {
-    constexpr float kSentinel = -12345.0f;
+    constexpr std::int16_t kSentinel = -12345;
     constexpr std::size_t kGuard = 16;
     std::mt19937 random(99);
-    std::uniform_real_distribution<float> weight(-0.2f, 1.0f);
-    for (int taps : { 1, 3, 16 }) {
-        for (std::size_t length = 0; length <= 70; ++length) {
-            for (std::size_t misalign = 0; misalign < 4; ++misalign) {
-                // The last row ends exactly at the end of the allocation, so a read past it
-                // shows under the address sanitizer.
-                const std::size_t stride = misalign + length + 5;
-                std::vector<unsigned char> rows(
-                    static_cast<std::size_t>(taps - 1) * stride + misalign + length);
-                for (auto& byte : rows)
-                    byte = static_cast<unsigned char>(random());
-                std::vector<float> weights(static_cast<std::size_t>(taps));
-                for (float& w : weights)
-                    w = weight(random);
-                std::vector<float> scalar(length + kGuard, kSentinel);
-                std::vector<float> simd(length + kGuard, kSentinel);
-                const auto signedStride = static_cast<std::ptrdiff_t>(stride);
-                resampleDownScalar(
-                    rows.data() + misalign, signedStride, weights.data(), taps, scalar.data(), length);
-                resampleDownSimd(
-                    rows.data() + misalign, signedStride, weights.data(), taps, simd.data(), length);
-                for (std::size_t n = 0; n < simd.size(); ++n) {
-                    if (n >= length) {
-                        ASSERT_EQ(simd[n], kSentinel) << "stray write at " << n << ", length " << length;
-                        continue;
+    // Weights as the taps have them, negative lobes included, in fixed point.
+    std::uniform_int_distribution<int> weight(-(1 << kWeightBits) / 5, 1 << kWeightBits);
+    onEverySimdTarget([&] {
+        for (int taps : { 1, 2, 3, 16 }) {
+            for (std::size_t length = 0; length <= 140; ++length) {
+                for (std::size_t misalign = 0; misalign < 4; ++misalign) {
+                    // The last row ends exactly at the end of the allocation, so a read past it
+                    // shows under the address sanitizer.
+                    const std::size_t stride = misalign + length + 5;
+                    std::vector<unsigned char> rows(
+                        static_cast<std::size_t>(taps - 1) * stride + misalign + length);
+                    for (auto& byte : rows)
+                        byte = static_cast<unsigned char>(random());
+                    // Read in pairs: the weight after an odd last tap is zero.
+                    std::vector<std::int16_t> weights(static_cast<std::size_t>(taps) + 1, 0);
+                    for (int k = 0; k < taps; ++k)
+                        weights[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(weight(random));
+                    const std::size_t values = midValues(length);
+                    std::vector<std::int16_t> scalar(values + kGuard, kSentinel);
+                    std::vector<std::int16_t> simd(values + kGuard, kSentinel);
+                    const auto signedStride = static_cast<std::ptrdiff_t>(stride);
+                    resampleDownScalar(
+                        rows.data() + misalign, signedStride, weights.data(), taps, scalar.data(), length);
+                    resampleDownSimd(
+                        rows.data() + misalign, signedStride, weights.data(), taps, simd.data(), length);
+                    for (std::size_t n = 0; n < simd.size(); ++n) {
+                        if (n >= values) {
+                            ASSERT_EQ(simd[n], kSentinel) << "stray write at " << n << ", length " << length;
+                            continue;
+                        }
+                        ASSERT_EQ(simd[n], scalar[n]) << "value " << n << " of " << length << ", " << taps
+                                                      << " taps on " << kernelPath();
                     }
-                    ASSERT_NEAR(simd[n], scalar[n], 1e-3f) << "sample " << n << " of " << length << ", "
-                                                           << taps << " taps on " << kernelPath();
                 }
             }
         }
-    }
+    });
 }
 
 TEST(ResampleTest, SimdAcrossMatchesScalarOnEveryWidthWithoutStrayReadsOrWrites)
 {
     constexpr std::uint32_t kSentinel = 0x5a5a5a5au;
+    constexpr float kFloatSentinel = -777.0f;
     constexpr std::size_t kGuard = 16;
     std::mt19937 random(7);
-    // Column values a little outside 0..255, as the vertical pass's overshoot gives them.
-    std::uniform_real_distribution<float> level(-30.0f, 285.0f);
+    // Levels a little outside 0..255, as the vertical pass's overshoot gives them.
+    std::uniform_int_distribution<int> level((-30 - kMidBias) * (1 << kMidBits), (285 - kMidBias) * (1 << kMidBits));
     const struct {
         const char* name;
         double start;
@@ -237,34 +257,86 @@ TEST(ResampleTest, SimdAcrossMatchesScalarOnEveryWidthWithoutStrayReadsOrWrites)
         int sourceCount;
     } axes[] = {
         { "shrink 3.3", 1.25, 3.3, 260 },
+        { "shrink 6, odd source", 2.5, 6.0, 421 },
         { "enlarge 2.5", 0.5, 0.4, 40 },
         { "past both edges", -6.5, 1.7, 60 },
         { "single source pixel", -0.25, 0.05, 1 },
     };
-    for (const auto& axis : axes) {
-        for (int width = 0; width <= 70; ++width) {
-            const AxisWeights weights
-                = buildAxisWeights(axis.start, axis.lengthPerPixel * width, width, axis.sourceCount);
-            // Exactly as long as the pass may read, so a read past it shows under the address sanitizer.
-            std::vector<float> column(
-                static_cast<std::size_t>(weights.sourceEnd - weights.sourceBegin + kColumnPadding) * 4, 0.0f);
-            for (std::size_t c = 0; c + kColumnPadding * 4 < column.size(); ++c)
-                column[c] = level(random);
-            std::vector<std::uint32_t> scalar(static_cast<std::size_t>(width) + kGuard, kSentinel);
-            std::vector<std::uint32_t> simd(static_cast<std::size_t>(width) + kGuard, kSentinel);
-            resampleAcrossScalar(weights, column.data(), scalar.data(), width);
-            resampleAcrossSimd(weights, column.data(), simd.data(), width);
-            for (std::size_t x = 0; x < simd.size(); ++x) {
-                if (x >= static_cast<std::size_t>(width)) {
-                    ASSERT_EQ(simd[x], kSentinel)
-                        << axis.name << ": stray write at " << x << ", width " << width;
-                    continue;
-                }
-                ASSERT_EQ(simd[x] >> 24, 0xffu) << axis.name << " at " << x;
-                for (int shift : { 0, 8, 16 })
-                    ASSERT_LE(std::abs(int((simd[x] >> shift) & 0xff) - int((scalar[x] >> shift) & 0xff)), 1)
+    onEverySimdTarget([&] {
+        for (const auto& axis : axes) {
+            for (int width = 0; width <= 70; ++width) {
+                const AxisWeights weights = buildAxisWeights(
+                    axis.start, axis.lengthPerPixel * width, width, axis.sourceCount, TapLayout::Pairs);
+                // Exactly as long as the pass may read, so a read past it shows under the address sanitizer.
+                const std::size_t values
+                    = midValues(static_cast<std::size_t>(weights.sourceEnd - weights.sourceBegin) * 4);
+                std::vector<std::int16_t> mid(values + kMidPaddingPairs * kValuesPerPair, 0);
+                for (std::size_t c = 0; c < values; ++c)
+                    mid[c] = static_cast<std::int16_t>(level(random));
+                std::vector<std::uint32_t> scalar(static_cast<std::size_t>(width) + kGuard, kSentinel);
+                std::vector<std::uint32_t> simd(static_cast<std::size_t>(width) + kGuard, kSentinel);
+                resampleAcrossScalar(weights, mid.data(), scalar.data(), width);
+                resampleAcrossSimd(weights, mid.data(), simd.data(), width);
+                const auto inside = static_cast<std::size_t>(weights.insideEnd - weights.insideBegin) * 4;
+                std::vector<float> scalarLevels(inside + kGuard, kFloatSentinel);
+                std::vector<float> simdLevels(inside + kGuard, kFloatSentinel);
+                resampleAcrossLevelsScalar(weights, mid.data(), scalarLevels.data());
+                resampleAcrossLevelsSimd(weights, mid.data(), simdLevels.data());
+                for (std::size_t x = 0; x < simd.size(); ++x) {
+                    if (x >= static_cast<std::size_t>(width)) {
+                        ASSERT_EQ(simd[x], kSentinel)
+                            << axis.name << ": stray write at " << x << ", width " << width;
+                        continue;
+                    }
+                    ASSERT_EQ(simd[x], scalar[x])
                         << axis.name << ": pixel " << x << " of " << width << " on " << kernelPath();
+                    ASSERT_EQ(simd[x] >> 24, 0xffu) << axis.name << " at " << x;
+                }
+                for (std::size_t n = 0; n < simdLevels.size(); ++n) {
+                    if (n >= inside)
+                        ASSERT_EQ(simdLevels[n], kFloatSentinel) << axis.name << ": stray level at " << n;
+                    else
+                        ASSERT_EQ(simdLevels[n], scalarLevels[n])
+                            << axis.name << ": level " << n << " of " << inside << " on " << kernelPath();
+                }
             }
+        }
+    });
+}
+
+TEST(ResampleTest, FixedPointWeightsSumToExactlyOneAndStartPairsOnEvenPixels)
+{
+    const struct {
+        const char* name;
+        double start;
+        double length;
+        int outCount;
+        int sourceCount;
+    } axes[] = {
+        { "shrink 2.5", 600.5, 4800, 1920, 6000 },
+        { "shrink 60", 0, 120, 2, 120 },
+        { "enlarge 4", 3.25, 10, 40, 17 },
+        { "past both edges", -9.5, 50, 23, 32 },
+    };
+    for (const auto& a : axes) {
+        for (TapLayout layout : { TapLayout::Rows, TapLayout::Pairs }) {
+            const AxisWeights axis = buildAxisWeights(a.start, a.length, a.outCount, a.sourceCount, layout);
+            EXPECT_EQ(axis.stride % 8, 0) << a.name;
+            for (int o = axis.insideBegin; o < axis.insideEnd; ++o) {
+                int sum = 0;
+                for (int k = 0; k < axis.stride; ++k)
+                    sum += axis.weightsOf(o)[k];
+                ASSERT_EQ(sum, 1 << kWeightBits) << a.name << " at " << o;
+                ASSERT_LE(axis.tapsOf(o), axis.stride) << a.name << " at " << o;
+                ASSERT_GE(axis.firstOf(o), axis.sourceBegin) << a.name << " at " << o;
+                if (layout == TapLayout::Pairs) {
+                    ASSERT_EQ(axis.firstOf(o) % 2, 0) << a.name << " at " << o;
+                    ASSERT_EQ(axis.tapsOf(o) % 2, 0) << a.name << " at " << o;
+                } else {
+                    ASSERT_LE(axis.firstOf(o) + axis.tapsOf(o), a.sourceCount) << a.name << " at " << o;
+                }
+            }
+            EXPECT_LE(axis.sourceEnd, a.sourceCount) << a.name;
         }
     }
 }

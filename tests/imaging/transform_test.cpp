@@ -1,3 +1,4 @@
+#include "imaging/kernel_runtime.h"
 #include "imaging/transform.h"
 #include "random_picture.h"
 
@@ -19,6 +20,10 @@ const Mapping kMappings[] = {
     { RotateCounterClockwise, [](int i, int j, int w, int) { return QPoint(j, w - 1 - i); }, true },
     { FlipVertically, [](int i, int j, int, int h) { return QPoint(i, h - 1 - j); }, false },
     { FlipHorizontally, [](int i, int j, int w, int) { return QPoint(w - 1 - i, j); }, false },
+};
+
+struct SimdSwitchGuard {
+    ~SimdSwitchGuard() { setSimdKernelsEnabled(true); }
 };
 
 TEST(TransformPicture, MovesTheTopLeftPixelOfA400By300Picture)
@@ -50,19 +55,24 @@ TEST(TransformPicture, IsAnExactPermutation)
     // Odd sizes and sizes past one and several tile edges catch off-by-one rows and columns;
     // the largest is split between threads.
     const QSize sizes[] = { { 1, 1 }, { 1, 7 }, { 9, 1 }, { 5, 3 }, { 70, 45 }, { 300, 700 } };
-    for (const QSize size : sizes) {
-        const QImage picture
-            = randomPicture(size.width(), size.height(), unsigned(size.width() * 100 + size.height()));
-        for (const Mapping& m : kMappings) {
-            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " type " << m.type);
-            const QImage out = transformPicture(picture, m.type);
-            ASSERT_EQ(out.format(), QImage::Format_RGB32);
-            ASSERT_EQ(out.size(), m.turns ? size.transposed() : size);
-            int wrong = 0;
-            for (int j = 0; j < size.height(); ++j)
-                for (int i = 0; i < size.width(); ++i)
-                    wrong += out.pixel(m.to(i, j, size.width(), size.height())) != picture.pixel(i, j);
-            EXPECT_EQ(wrong, 0);
+    SimdSwitchGuard guard;
+    for (bool simd : { true, false }) {
+        setSimdKernelsEnabled(simd);
+        for (const QSize size : sizes) {
+            const QImage picture
+                = randomPicture(size.width(), size.height(), unsigned(size.width() * 100 + size.height()));
+            for (const Mapping& m : kMappings) {
+                SCOPED_TRACE(testing::Message()
+                    << size.width() << "x" << size.height() << " type " << m.type << " on " << kernelPath());
+                const QImage out = transformPicture(picture, m.type);
+                ASSERT_EQ(out.format(), QImage::Format_RGB32);
+                ASSERT_EQ(out.size(), m.turns ? size.transposed() : size);
+                int wrong = 0;
+                for (int j = 0; j < size.height(); ++j)
+                    for (int i = 0; i < size.width(); ++i)
+                        wrong += out.pixel(m.to(i, j, size.width(), size.height())) != picture.pixel(i, j);
+                EXPECT_EQ(wrong, 0);
+            }
         }
     }
 }

@@ -15,7 +15,8 @@ QImage smoothPicture(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             picture.setPixel(x, y,
-                qRgb(int(127.5 + 127.5 * std::sin(x * 0.01)), int(255.0 * y / height), int(128 + 100 * std::cos((x + y) * 0.007))));
+                qRgb(int(127.5 + 127.5 * std::sin(x * 0.01)), int(255.0 * y / height),
+                    int(128 + 100 * std::cos((x + y) * 0.007))));
     return picture;
 }
 
@@ -61,6 +62,27 @@ TEST(DisplayCache, SmallScalesShrinkFromOneHalfSizeLevelPerPicture)
     const QImage other = smoothPicture(600, 450); // a new picture (a turn, say) needs its own level
     cache.render(other, { 20, 20, 170, 132 }, client, ColourParams {});
     EXPECT_EQ(cache.halfSizeBuilds(), 2);
+}
+
+TEST(DisplayCache, ColourThatChangesNothingShowsTheScaledStageWithoutAColourPass)
+{
+    const QImage picture = smoothPicture(400, 300);
+    const QRect client(0, 0, 300, 200);
+    const Rect pictureRect { 0, 0, 200, 150 };
+    ColourParams warm;
+    warm.m[4][0] = 0.1f;
+    DisplayCache cache;
+    const DisplayCache::Screen plain = cache.render(picture, pictureRect, client, ColourParams {});
+    EXPECT_EQ(cache.colouredBuilds(), 0);
+    const QImage scaled = *plain.image;
+    const DisplayCache::Screen coloured = cache.render(picture, pictureRect, client, warm);
+    EXPECT_EQ(cache.colouredBuilds(), 1);
+    EXPECT_NE(*coloured.image, scaled);
+    // Back at the defaults and away again: neither needs a pass, the warm one is still there.
+    EXPECT_EQ(*cache.render(picture, pictureRect, client, ColourParams {}).image, scaled);
+    EXPECT_EQ(*cache.render(picture, pictureRect, client, warm).image, *coloured.image);
+    EXPECT_EQ(cache.colouredBuilds(), 1);
+    EXPECT_EQ(cache.scaledBuilds(), 1);
 }
 
 } // namespace
