@@ -55,17 +55,17 @@ void CCropTracker::DrawFrame(QPainter& painter) const
 
     if (m_nStyle & (resizeInside | resizeOutside)) {
         const int mask = GetHandleMask();
-        for (int code = hitTopLeft; code <= hitLeft; ++code) {
-            if (mask & (1 << code))
-                painter.fillRect(toQRect(handleRect(code)), Qt::black);
+        for (const TrackerHit handle : kHandles) {
+            if (mask & (1 << handle))
+                painter.fillRect(toQRect(handleRect(handle)), Qt::black);
         }
     }
     painter.restore();
 }
 
-std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode)
+std::optional<Qt::CursorShape> cursorForHit(CRectTracker::TrackerHit mirroredHit)
 {
-    switch (mirroredHitCode) {
+    switch (mirroredHit) {
     case CRectTracker::hitTopLeft:
     case CRectTracker::hitBottomRight:
         return Qt::SizeFDiagCursor;
@@ -87,28 +87,28 @@ std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode)
 
 CursorChoice CPictureTracker::SetPictureCursor(QPoint point) const
 {
-    const int code = HitTest(point);
-    if (code < 0)
+    const TrackerHit hit = HitTest(point);
+    if (hit == hitNothing)
         return {};
-    if (mirroredHit(code) == hitMiddle)
+    if (mirroredHit(hit) == hitMiddle)
         return { true, Qt::PointingHandCursor };
     return { true, std::nullopt };
 }
 
 CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture, QPoint point)
 {
-    const int code = crop.HitTest(point);
-    if (code >= 0)
-        return { true, cursorForHit(crop.mirroredHit(code)) };
+    const CRectTracker::TrackerHit hit = crop.HitTest(point);
+    if (hit != CRectTracker::hitNothing)
+        return { true, cursorForHit(crop.mirroredHit(hit)) };
     return picture.SetPictureCursor(point);
 }
 
 PressTarget pressTarget(CCropTracker& crop, CPictureTracker& picture, QPoint point)
 {
-    if (const int code = crop.HitTest(point); code >= 0)
-        return { &crop, code };
-    if (const int code = picture.HitTest(point); code >= 0)
-        return { &picture, code };
+    if (const CRectTracker::TrackerHit hit = crop.HitTest(point); hit != CRectTracker::hitNothing)
+        return { &crop, hit };
+    if (const CRectTracker::TrackerHit hit = picture.HitTest(point); hit != CRectTracker::hitNothing)
+        return { &picture, hit };
     return {};
 }
 

@@ -290,7 +290,7 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
     if (!target.tracker)
         return;
     m_pictureBeforeDrag = m_picture.m_rect;
-    m_drag.press(*target.tracker, target.hitCode, point, g_fTargetAspect);
+    m_drag.press(*target.tracker, target.hit, point, g_fTargetAspect);
     update();
 }
 

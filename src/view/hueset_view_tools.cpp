@@ -93,7 +93,7 @@ bool CHuesetView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = m_crop.HitTest(help->pos()) >= 0 ? cropToolTip() : QString();
+        const QString text = m_crop.HitTest(help->pos()) != CRectTracker::hitNothing ? cropToolTip() : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else

@@ -26,7 +26,7 @@ public:
     };
 
     // Hit codes: the four corners, the four edge midpoints, the middle (a move).
-    enum TrackerHit {
+    enum TrackerHit : int {
         hitNothing = -1,
         hitTopLeft = 0,
         hitTopRight = 1,
@@ -37,6 +37,10 @@ public:
         hitBottom = 6,
         hitLeft = 7,
         hitMiddle = 8,
+    };
+    // The handles in code order, the order in which a press looks for them.
+    static constexpr TrackerHit kHandles[] = {
+        hitTopLeft, hitTopRight, hitBottomRight, hitBottomLeft, hitTop, hitRight, hitBottom, hitLeft,
     };
 
     virtual ~CRectTracker() = default;
@@ -53,16 +57,16 @@ public:
     int GetHandleMask() const;
     // Handle n's square. On an inverted frame the code is mirrored first, so that code n
     // always sits at the edges that code n moves.
-    Rect handleRect(int hitCode) const;
+    Rect handleRect(TrackerHit hit) const;
     // The frame with its border and outside handles.
     Rect outerRect() const;
-    // -1 outside, a handle code 0..7, or 8 for the frame itself and its border.
-    int HitTest(QPoint point) const;
+    // Nothing outside, a handle, or the middle for the frame itself and its border.
+    TrackerHit HitTest(QPoint point) const;
     // The code as it appears on screen: mirrored for a frame inverted in either direction.
-    int mirroredHit(int hitCode) const;
+    TrackerHit mirroredHit(TrackerHit hit) const;
     // The minimum step after a resize: an edge the handle moves is pushed back so the frame
-    // keeps at least m_sizeMin in that direction. A move (8) is never corrected.
-    void AdjustRect(int hitCode, Rect& rect) const;
+    // keeps at least m_sizeMin in that direction. A move is never corrected.
+    void AdjustRect(TrackerHit hit, Rect& rect) const;
 
     // Called after a drag changed m_rect.
     virtual void OnChangedRect() { }
@@ -98,8 +102,8 @@ struct CursorChoice {
     std::optional<Qt::CursorShape> shape;
 };
 
-// The cursor of an on-screen (mirrored) hit code, nothing for -1.
-std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode);
+// The cursor of an on-screen (mirrored) hit code, nothing for hitNothing.
+std::optional<Qt::CursorShape> cursorForHit(CRectTracker::TrackerHit mirroredHit);
 
 // The picture's on-screen rectangle. It draws nothing, yet its handle squares resize it and
 // its middle moves it.
@@ -119,7 +123,7 @@ CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture
 // frame, even when the drag ends with the frame unchanged.
 struct PressTarget {
     CRectTracker* tracker = nullptr; // null: the press hits neither frame
-    int hitCode = CRectTracker::hitNothing;
+    CRectTracker::TrackerHit hit = CRectTracker::hitNothing;
 };
 PressTarget pressTarget(CCropTracker& crop, CPictureTracker& picture, QPoint point);
 
@@ -138,7 +142,7 @@ struct DragUpdate {
 class TrackDrag {
 public:
     // Starts a drag; false when one is running already or the code hits nothing.
-    bool press(CRectTracker& tracker, int hitCode, QPoint point, float aspect);
+    bool press(CRectTracker& tracker, CRectTracker::TrackerHit hit, QPoint point, float aspect);
     DragUpdate move(QPoint point);
     // Ends the drag. Without a move since the press the frame stays where it was, even when
     // the release point differs.
@@ -162,7 +166,7 @@ private:
     void applyAspect(Rect& rect) const;
 
     CRectTracker* m_tracker = nullptr;
-    int m_hitCode = CRectTracker::hitNothing;
+    CRectTracker::TrackerHit m_hit = CRectTracker::hitNothing;
     float m_aspect = 1.0f;
     Rect m_saved;
     int m_dx = 0;
