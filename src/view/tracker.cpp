@@ -8,23 +8,43 @@ namespace hueset {
 
 namespace {
 
+using Hit = CRectTracker::TrackerHit;
+using enum CRectTracker::TrackerHit;
+
 struct MovedEdges {
-    bool left, top, right, bottom;
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
 };
 
-// Which edges the pointer drags, by hit code; the middle drags left and top and the
-// aspect step brings the other two along.
-constexpr MovedEdges kMovedEdges[9] = {
-    { true, true, false, false },
-    { false, true, true, false },
-    { false, false, true, true },
-    { true, false, false, true },
-    { false, true, false, false },
-    { false, false, true, false },
-    { false, false, false, true },
-    { true, false, false, false },
-    { true, true, false, false },
-};
+// Which edges the pointer drags; the middle drags left and top and the aspect step brings
+// the other two along.
+MovedEdges movedEdges(Hit hit)
+{
+    switch (hit) {
+    case hitTopLeft:
+    case hitMiddle:
+        return { .left = true, .top = true };
+    case hitTopRight:
+        return { .top = true, .right = true };
+    case hitBottomRight:
+        return { .right = true, .bottom = true };
+    case hitBottomLeft:
+        return { .left = true, .bottom = true };
+    case hitTop:
+        return { .top = true };
+    case hitRight:
+        return { .right = true };
+    case hitBottom:
+        return { .bottom = true };
+    case hitLeft:
+        return { .left = true };
+    case hitNothing:
+        break;
+    }
+    return {};
+}
 
 bool contains(const Rect& rect, QPoint p)
 {
@@ -36,29 +56,51 @@ Rect inflated(const Rect& rect, int by)
     return { satSub(rect.left, by), satSub(rect.top, by), satAdd(rect.right, by), satAdd(rect.bottom, by) };
 }
 
-using Hit = CRectTracker::TrackerHit;
-
 bool isHandle(Hit hit)
 {
-    return hit >= CRectTracker::hitTopLeft && hit <= CRectTracker::hitLeft;
+    return hit >= hitTopLeft && hit <= hitLeft;
 }
 
-// The handle across the vertical axis; the middle and nothing stay.
+// The handle across the vertical axis, where an inverted frame shows it.
 Hit mirrorLeftRight(Hit hit)
 {
-    constexpr Hit mirror[] = { CRectTracker::hitTopRight, CRectTracker::hitTopLeft, CRectTracker::hitBottomLeft,
-        CRectTracker::hitBottomRight, CRectTracker::hitTop, CRectTracker::hitLeft, CRectTracker::hitBottom,
-        CRectTracker::hitRight };
-    return isHandle(hit) ? mirror[hit] : hit;
+    switch (hit) {
+    case hitTopLeft:
+        return hitTopRight;
+    case hitTopRight:
+        return hitTopLeft;
+    case hitBottomRight:
+        return hitBottomLeft;
+    case hitBottomLeft:
+        return hitBottomRight;
+    case hitRight:
+        return hitLeft;
+    case hitLeft:
+        return hitRight;
+    default:
+        return hit;
+    }
 }
 
 // The handle across the horizontal axis.
 Hit mirrorTopBottom(Hit hit)
 {
-    constexpr Hit mirror[] = { CRectTracker::hitBottomLeft, CRectTracker::hitBottomRight, CRectTracker::hitTopRight,
-        CRectTracker::hitTopLeft, CRectTracker::hitBottom, CRectTracker::hitRight, CRectTracker::hitTop,
-        CRectTracker::hitLeft };
-    return isHandle(hit) ? mirror[hit] : hit;
+    switch (hit) {
+    case hitTopLeft:
+        return hitBottomLeft;
+    case hitTopRight:
+        return hitBottomRight;
+    case hitBottomRight:
+        return hitTopRight;
+    case hitBottomLeft:
+        return hitTopLeft;
+    case hitTop:
+        return hitBottom;
+    case hitBottom:
+        return hitTop;
+    default:
+        return hit;
+    }
 }
 
 } // namespace
@@ -163,7 +205,7 @@ void CRectTracker::AdjustRect(TrackerHit hit, Rect& rect) const
 {
     if (!isHandle(hit))
         return;
-    const MovedEdges& edges = kMovedEdges[hit];
+    const MovedEdges edges = movedEdges(hit);
     if (rect.width() < m_sizeMin.width()) {
         if (edges.left)
             rect.left = satSub(rect.right, m_sizeMin.width());
@@ -216,7 +258,7 @@ bool TrackDrag::press(CRectTracker& tracker, CRectTracker::TrackerHit hit, QPoin
     m_saved = tracker.m_rect;
     m_moved = false;
     m_result = false;
-    const MovedEdges& edges = kMovedEdges[hit];
+    const MovedEdges edges = movedEdges(hit);
     m_dx = satSub(point.x(), edges.left ? m_saved.left : edges.right ? m_saved.right : 0);
     m_dy = satSub(point.y(), edges.top ? m_saved.top : edges.bottom ? m_saved.bottom : 0);
     return true;
@@ -242,7 +284,7 @@ DragUpdate TrackDrag::track(QPoint point, bool final)
 {
     Rect& rect = m_tracker->m_rect;
     const Rect old = rect;
-    const MovedEdges& edges = kMovedEdges[m_hit];
+    const MovedEdges edges = movedEdges(m_hit);
     if (edges.left)
         rect.left = satSub(point.x(), m_dx);
     else if (edges.right)
