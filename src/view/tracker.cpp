@@ -257,7 +257,6 @@ bool TrackDrag::press(CRectTracker& tracker, CRectTracker::TrackerHit hit, QPoin
     m_aspect = aspect;
     m_saved = tracker.m_rect;
     m_moved = false;
-    m_result = false;
     const MovedEdges edges = movedEdges(hit);
     m_dx = satSub(point.x(), edges.left ? m_saved.left : edges.right ? m_saved.right : 0);
     m_dy = satSub(point.y(), edges.top ? m_saved.top : edges.bottom ? m_saved.bottom : 0);
@@ -317,9 +316,7 @@ DragUpdate TrackDrag::finish(bool restore, Rect before)
     m_tracker = nullptr;
     if (restore)
         tracker->m_rect = m_saved;
-    m_result = tracker->m_rect != m_saved;
     DragUpdate update;
-    update.finished = true;
     update.changed = tracker->m_rect != before;
     if (update.changed)
         tracker->OnChangedRect();

@@ -130,7 +130,6 @@ PressTarget pressTarget(CCropTracker& crop, CPictureTracker& picture, QPoint poi
 // What one event of a drag did.
 struct DragUpdate {
     bool changed = false; // the frame moved or was resized: repaint
-    bool finished = false; // the drag is over
 };
 
 // A drag of a tracker's handle or middle, fed with the pointer and key events the view
@@ -155,10 +154,9 @@ public:
     // The mouse went elsewhere: the frame stays as tracked, unless it never moved.
     DragUpdate captureLost();
 
+    // Until the release, a cancel or the loss of the mouse.
     bool active() const { return m_tracker != nullptr; }
     CRectTracker* tracker() const { return m_tracker; }
-    // After the drag: whether the frame ends different from where it started.
-    bool result() const { return m_result; }
 
 private:
     DragUpdate track(QPoint point, bool final);
@@ -172,7 +170,6 @@ private:
     int m_dx = 0;
     int m_dy = 0;
     bool m_moved = false;
-    bool m_result = false;
 };
 
 } // namespace hueset

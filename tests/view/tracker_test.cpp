@@ -390,15 +390,13 @@ void runDrag(const DragCase& c)
     TrackDrag drag;
     ASSERT_TRUE(drag.press(crop, c.hit, c.press, c.aspect));
     for (const QPoint& p : c.moves) {
-        const DragUpdate update = drag.move(p);
-        EXPECT_FALSE(update.finished);
+        drag.move(p);
+        EXPECT_TRUE(drag.active());
         EXPECT_EQ(crop.m_strLabel, CCropTracker::sizeLabel(crop.m_rect.width(), crop.m_rect.height()));
     }
-    const DragUpdate last = drag.release(c.release);
-    EXPECT_TRUE(last.finished);
+    drag.release(c.release);
     EXPECT_FALSE(drag.active());
     EXPECT_EQ(crop.m_rect, c.expected);
-    EXPECT_EQ(drag.result(), c.expected != c.start);
     EXPECT_EQ(crop.m_strLabel, CCropTracker::sizeLabel(c.expected.width(), c.expected.height()));
 }
 
@@ -456,9 +454,8 @@ TEST(TrackDrag, CancelRestoresFrameAndLabel)
         drag.move({ 150, 200 });
         ASSERT_EQ(crop.m_strLabel, QStringLiteral("190X190"));
         const DragUpdate update = c.cancel(drag);
-        EXPECT_TRUE(update.finished);
+        EXPECT_FALSE(drag.active());
         EXPECT_TRUE(update.changed);
-        EXPECT_FALSE(drag.result());
         EXPECT_EQ(crop.m_rect, (Rect { 10, 10, 110, 110 }));
         EXPECT_EQ(crop.m_strLabel, QStringLiteral("100X100"));
     }
@@ -473,7 +470,7 @@ TEST(TrackDrag, OtherKeysAreSwallowedAndTheDragGoesOn)
     for (int key : { int(Qt::Key_A), int(Qt::Key_Left), int(Qt::Key_Return), int(Qt::Key_Space) }) {
         const DragUpdate update = drag.keyPress(key);
         EXPECT_FALSE(update.changed);
-        EXPECT_FALSE(update.finished);
+        EXPECT_TRUE(drag.active());
     }
     EXPECT_TRUE(drag.active());
     EXPECT_EQ(crop.m_rect, (Rect { 20, 20, 120, 120 }));
@@ -487,8 +484,8 @@ TEST(TrackDrag, CaptureLostKeepsATrackedFrameOnly)
     TrackDrag drag;
     drag.press(moved, CRectTracker::hitMiddle, { 50, 50 }, 1.0f);
     drag.move({ 55, 50 });
-    EXPECT_TRUE(drag.captureLost().finished);
-    EXPECT_TRUE(drag.result());
+    drag.captureLost();
+    EXPECT_FALSE(drag.active());
     EXPECT_EQ(moved.m_rect, (Rect { 15, 10, 115, 110 }));
 
     // A move that left the frame where it was does not count as moved.
@@ -496,7 +493,7 @@ TEST(TrackDrag, CaptureLostKeepsATrackedFrameOnly)
     drag.press(still, CRectTracker::hitBottomRight, { 110, 110 }, 1.0f);
     drag.move({ 300, 110 });
     drag.captureLost();
-    EXPECT_FALSE(drag.result());
+    EXPECT_FALSE(drag.active());
     EXPECT_EQ(still.m_rect, (Rect { 10, 10, 110, 110 }));
 }
 
