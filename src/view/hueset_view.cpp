@@ -279,9 +279,11 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (m_drag.active()) {
-        if (event->button() == Qt::RightButton)
+        // The right button cancels the drag; the other buttons leave it going.
+        if (event->button() == Qt::RightButton) {
             m_drag.rightButton();
-        EndDrag();
+            RefreshAfterDrag();
+        }
         return;
     }
     if (event->button() != Qt::LeftButton || !m_bTargetSettled)
@@ -309,11 +311,12 @@ void CHuesetView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_drag.active() && event->button() == Qt::LeftButton) {
         m_drag.release(event->position().toPoint());
-        EndDrag();
+        RefreshAfterDrag();
     }
 }
 
-void CHuesetView::EndDrag()
+// The frame stands where the drag left it, and the cursor follows what is under it now.
+void CHuesetView::RefreshAfterDrag()
 {
     update();
     UpdateCursor(mapFromGlobal(QCursor::pos()));
@@ -344,7 +347,7 @@ void CHuesetView::keyPressEvent(QKeyEvent* event)
         // Escape cancels the drag; every other key is swallowed while it goes on.
         m_drag.keyPress(event->key());
         if (!m_drag.active())
-            EndDrag();
+            RefreshAfterDrag();
         return;
     }
     if (event->key() == kCompareKey) {
@@ -382,7 +385,7 @@ void CHuesetView::focusOutEvent(QFocusEvent* event)
     // Another window took the pointer and keyboard in the middle of a drag.
     if (m_drag.active()) {
         m_drag.captureLost();
-        EndDrag();
+        RefreshAfterDrag();
     }
     // The key's release goes to whoever has the keyboard now.
     ShowOriginal(false);

@@ -119,7 +119,7 @@ private:
     bool RenderResult(ResultArea area = ResultArea::CropFrame);
     bool CanProduceResult();
     bool SaveResult();
-    void EndDrag();
+    void RefreshAfterDrag();
     void UpdateCursor(QPoint point);
     void PaintNotice(QPainter& painter);
     bool ZoomKeyPress(QKeyEvent* event);

@@ -314,5 +314,24 @@ TEST_F(ViewTest, PictureDragMovesThePictureAndACropClickMovesNothing)
     EXPECT_NE(screen.pixel(340, 300), qRgb(255, 255, 255));
 }
 
+TEST_F(ViewTest, RightButtonCancelsACropDragAndOtherButtonsLeaveItGoing)
+{
+    auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseMove(view.get(), QPoint(60, 50));
+    QTest::mousePress(view.get(), Qt::MiddleButton, {}, QPoint(60, 50));
+    QTest::mouseMove(view.get(), QPoint(70, 60));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 35, 35, 115, 95 }));
+
+    QTest::mousePress(view.get(), Qt::RightButton, {}, QPoint(70, 60));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    EXPECT_EQ(view->cropFrame().m_strLabel, QStringLiteral("80X60"));
+    // The drag is over: the left button's release and later moves change nothing.
+    QTest::mouseMove(view.get(), QPoint(90, 80));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(90, 80));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 310, 210, 710, 510 }));
+}
+
 } // namespace
 } // namespace hueset
