@@ -10,22 +10,6 @@ namespace {
 
 const QColor kFramePenColour(40, 152, 174);
 
-// Far beyond any screen, and far enough inside the int range for the painter's own sums.
-constexpr int kDrawLimit = 1 << 24;
-
-int drawable(int coordinate)
-{
-    return std::clamp(coordinate, -kDrawLimit, kDrawLimit);
-}
-
-// The part of a frame that can matter on screen, in the painter's rectangle type.
-QRect toQRect(const Rect& r)
-{
-    const int left = drawable(r.left);
-    const int top = drawable(r.top);
-    return QRect(left, top, drawable(r.right) - left, drawable(r.bottom) - top);
-}
-
 } // namespace
 
 void CCropTracker::DrawFrame(QPainter& painter) const
@@ -33,7 +17,6 @@ void CCropTracker::DrawFrame(QPainter& painter) const
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const Rect r = m_rect.normalized();
 
     // The label box's top-left corner sits 20 pixels above the frame's own corner.
     const QFontMetrics metrics(painter.font());
@@ -50,7 +33,7 @@ void CCropTracker::DrawFrame(QPainter& painter) const
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(Qt::white);
         // A one-pixel outline one pixel outside the frame: columns left - 1 and right.
-        painter.drawRect(toQRect(r).adjusted(-1, -1, 0, 0));
+        painter.drawRect(toQRect(m_rect).adjusted(-1, -1, 0, 0));
     }
 
     if (m_nStyle & (resizeInside | resizeOutside)) {

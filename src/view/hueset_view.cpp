@@ -25,16 +25,6 @@ namespace hueset {
 float g_fTargetAspect = 1.0f;
 bool g_bFirstSize = true;
 
-namespace {
-
-QRect toQRect(const Rect& r)
-{
-    const Rect n = r.normalized();
-    return QRect(n.left, n.top, n.width(), n.height());
-}
-
-} // namespace
-
 CHuesetView::CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* parent)
     : QWidget(parent)
     , m_loading(std::move(loading))
