@@ -126,7 +126,7 @@ void CHuesetView::OnSourceLoaded(const SourcePicture& source)
     // The first size notification may have come while the picture was on its way: the
     // picture takes its first place now, as it would have then.
     if (m_bSized)
-        m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+        m_picture.Resize(width(), height(), g_bFirstSize);
     ApplyPendingZoom();
     UpdateNotice();
     update();
@@ -152,17 +152,17 @@ void CHuesetView::UpdateNotice()
 
 void CHuesetView::ApplyPendingZoom()
 {
-    if (!m_nPendingZoom || g_bFirstSize || !m_placement.hasPicture())
+    if (!m_nPendingZoom || g_bFirstSize || !m_picture.hasPicture())
         return;
-    m_placement.Zoom(*m_nPendingZoom, m_picture.m_rect);
+    m_picture.Zoom(*m_nPendingZoom);
     m_nPendingZoom.reset();
 }
 
 void CHuesetView::SetPicture(const QImage& picture)
 {
     m_image = picture;
-    m_placement.m_nImageWidth = picture.width();
-    m_placement.m_nImageHeight = picture.height();
+    m_picture.m_nImageWidth = picture.width();
+    m_picture.m_nImageHeight = picture.height();
 }
 
 void CHuesetView::OnColorChange(const ColourValues& values)
@@ -175,7 +175,7 @@ void CHuesetView::OnViewTransform(int type)
 {
     if (!m_image.isNull() && type >= RotateClockwise && type <= FlipHorizontally) {
         SetPicture(transformPicture(m_image, type));
-        m_placement.Layout(true, m_picture.m_rect);
+        m_picture.LayoutAtCurrentScale();
     }
     update();
 }
@@ -187,7 +187,7 @@ void CHuesetView::OnViewZoom(int percent)
         m_nPendingZoom = percent;
         return;
     }
-    m_placement.Zoom(percent, m_picture.m_rect);
+    m_picture.Zoom(percent);
     update();
 }
 
@@ -195,7 +195,7 @@ void CHuesetView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_bSized = true;
-    m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+    m_picture.Resize(width(), height(), g_bFirstSize);
     ApplyPendingZoom();
 }
 

@@ -33,7 +33,7 @@ void CHuesetView::ZoomStepAt(bool up, QPoint anchor)
 {
     if (m_drag.active())
         return;
-    if (const std::optional<int> percent = zoomStepAt(m_placement, m_picture.m_rect, anchor, up, m_zoomStepRule)) {
+    if (const std::optional<int> percent = zoomStepAt(m_picture, anchor, up, m_zoomStepRule)) {
         update();
         Q_EMIT zoomTaken(*percent);
     }

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace hueset {
 
+class CPictureTracker;
+
 // A rectangle the user moves and resizes with handles: the geometry of handles, hit codes
 // and the minimum size. No drawing and no events here; TrackDrag runs a drag on it.
 class CRectTracker {
@@ -104,17 +106,6 @@ struct CursorChoice {
 
 // The cursor of an on-screen (mirrored) hit code, nothing for hitNothing.
 std::optional<Qt::CursorShape> cursorForHit(CRectTracker::TrackerHit mirroredHit);
-
-// The picture's on-screen rectangle. It draws nothing, yet its handle squares resize it and
-// its middle moves it.
-class CPictureTracker : public CCropTracker {
-public:
-    // The picture frame has no label.
-    void OnChangedRect() override { }
-
-    // A hand over the middle; over a handle square the cursor is left as it is.
-    CursorChoice SetPictureCursor(QPoint point) const;
-};
 
 // The cursor at a point of the view: the crop frame's first, else the picture's.
 CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture, QPoint point);

@@ -85,7 +85,7 @@ TEST_F(PanelWiringTest, ButtonsAndZoomReachTheView)
     EXPECT_EQ(view->picture().size(), QSize(150, 200));
 
     panel.SetZoom(50);
-    EXPECT_EQ(view->placement().m_fScale, 0.5f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 0.5f);
 
     QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
     panel.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
@@ -183,7 +183,7 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
         SCOPED_TRACE(c.name);
         c.route();
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
-        ASSERT_EQ(view->placement().m_fScale, c.scale);
+        ASSERT_EQ(view->pictureFrame().m_fScale, c.scale);
 
         // The frame (80 x 60, the target's size) 20 pixels up and left of the picture's corner,
         // as far as the view allows, so that it shows both picture and white.
@@ -230,7 +230,7 @@ TEST(PanelWhileLoading, WorksAtOnceAndThePictureArrivesWithItsSettings)
     red.fill(qRgb(220, 30, 40));
     held.release(red);
     ASSERT_TRUE(waitForPicture(view));
-    EXPECT_EQ(view.placement().m_fScale, 0.5f);
+    EXPECT_EQ(view.pictureFrame().m_fScale, 0.5f);
     const QRgb shown = view.grab().toImage().pixel(
         view.pictureFrame().m_rect.left + 20, view.pictureFrame().m_rect.top + 20);
     EXPECT_NEAR(qRed(shown), qGreen(shown), 1);
@@ -252,7 +252,7 @@ TEST_F(PanelWiringTest, ZoomBoxFollowsTheWheelAndStepsOnFromThere)
 
     panel.StepZoom(true);
     EXPECT_EQ(box->currentText(), QStringLiteral("150%"));
-    EXPECT_EQ(view->placement().m_fScale, 1.5f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 1.5f);
 }
 
 } // namespace

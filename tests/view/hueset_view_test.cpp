@@ -65,7 +65,7 @@ TEST_F(ViewTest, TargetSizeSetsTheCropFrameAndAspect)
     EXPECT_EQ(g_fTargetAspect, 1.3333334f);
     // Before any size notification the picture stands at the origin at full scale.
     EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 0, 0, 1024, 768 }));
-    EXPECT_EQ(view->placement().m_fScale, 1.0f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 1.0f);
     EXPECT_TRUE(view->loadProblem().isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "view/placement.h"
 #include "view/tracker.h"
 
 #include <QImage>
