@@ -54,7 +54,7 @@ CHuesetView::CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* paren
         return box.exec() == QMessageBox::Yes;
     };
 
-    m_colour = toColourParams(buildColourSettings(ColourValues {}));
+    m_colour = buildColourParams(ColourValues {});
     m_crop.m_rect = { 5, 5, 105, 105 };
     m_crop.m_nStyle |= CRectTracker::dottedLine | CRectTracker::resizeOutside;
     UpdateNotice();
@@ -167,7 +167,7 @@ void CHuesetView::SetPicture(const QImage& picture)
 
 void CHuesetView::OnColorChange(const ColourValues& values)
 {
-    m_colour = toColourParams(buildColourSettings(values));
+    m_colour = buildColourParams(values);
     update();
 }
 
