@@ -54,7 +54,7 @@ TEST_F(PanelWiringTest, SlidersRecolourTheViewLive)
     const QRgb before = screenPixel(red);
     EXPECT_EQ(before, qRgb(220, 30, 40));
 
-    slider(1005)->triggerAction(QAbstractSlider::SliderToMinimum); // saturation 0
+    slider(kSaturationSliderID)->triggerAction(QAbstractSlider::SliderToMinimum);
     const QRgb grey = screenPixel(red);
     EXPECT_NEAR(qRed(grey), qGreen(grey), 1);
     EXPECT_NEAR(qGreen(grey), qBlue(grey), 1);
@@ -68,9 +68,9 @@ TEST_F(PanelWiringTest, SlidersRecolourTheViewLive)
 TEST_F(PanelWiringTest, HueAtEitherEndLooksTheSame)
 {
     const QPoint red(150, 150);
-    slider(1007)->triggerAction(QAbstractSlider::SliderToMinimum);
+    slider(kHueSliderID)->triggerAction(QAbstractSlider::SliderToMinimum);
     const QRgb left = screenPixel(red);
-    slider(1007)->triggerAction(QAbstractSlider::SliderToMaximum);
+    slider(kHueSliderID)->triggerAction(QAbstractSlider::SliderToMaximum);
     const QRgb right = screenPixel(red);
     EXPECT_NE(left, qRgb(220, 30, 40));
     EXPECT_NEAR(qRed(left), qRed(right), 1);
@@ -145,8 +145,8 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
     QImage preview;
     view->m_showPreview = [&preview](const QImage& result) { preview = result; };
     connectPanelToView(panel, *view);
-    slider(1003)->setValue(-4); // brightness -0.20
-    slider(1007)->setValue(10); // hue 40
+    slider(kBrightnessSliderID)->setValue(-4); // -0.20
+    slider(kHueSliderID)->setValue(10); // 40 degrees
 
     auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("zoomEdit"));
     ASSERT_NE(edit, nullptr);
