@@ -1,7 +1,10 @@
 #pragma once
 
+#include "imaging/transform.h"
+
 #include <QString>
 #include <array>
+#include <variant>
 
 namespace hueset {
 
@@ -46,6 +49,25 @@ inline constexpr std::array<SliderInfo, 5> g_sliderTable { {
 
 // The id of the button that puts every slider back to its default.
 inline constexpr int kResetButtonID = 1009;
+
+// A zoom step of the zoom box, up or down its list.
+enum class ZoomStep { In, Out };
+
+// One picture button: its tip, which is also its accessible name, and what it asks for.
+struct PictureButtonInfo {
+    const char* pszTip; // UTF-8
+    std::variant<PictureTransform, ZoomStep> action;
+};
+
+// The picture buttons by index, the order of their pictures in the button picture files.
+inline constexpr std::array<PictureButtonInfo, 6> g_pictureButtons { {
+    { .pszTip = "水平翻转", .action = FlipHorizontally },
+    { .pszTip = "垂直翻转", .action = FlipVertically },
+    { .pszTip = "顺时针旋转", .action = RotateClockwise },
+    { .pszTip = "逆时针旋转", .action = RotateCounterClockwise },
+    { .pszTip = "放大", .action = ZoomStep::In },
+    { .pszTip = "缩小", .action = ZoomStep::Out },
+} };
 
 // The row with that slider id, or nullptr.
 const SliderInfo* FindSliderInfo(int nSliderID);

@@ -171,7 +171,7 @@ void CHuesetView::OnColorChange(const ColourValues& values)
     update();
 }
 
-void CHuesetView::OnViewTransform(int type)
+void CHuesetView::OnViewTransform(PictureTransform type)
 {
     if (!m_image.isNull() && type >= RotateClockwise && type <= FlipHorizontally) {
         SetPicture(transformPicture(m_image, type));

@@ -2,6 +2,7 @@
 
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
+#include "imaging/transform.h"
 #include "view/crop_mapping.h"
 #include "view/display_cache.h"
 #include "view/placement.h"
@@ -78,7 +79,8 @@ public Q_SLOTS:
     void OnViewOk();
     void OnViewCancel();
     void OnViewDefault();
-    void OnViewTransform(int type);
+    // Codes other than the four transforms change nothing but a repaint.
+    void OnViewTransform(hueset::PictureTransform type);
     void OnViewZoom(int percent);
     void OnFilePrint();
 

@@ -117,7 +117,7 @@ TEST_F(LoadingViewTest, ThePictureArrivingLaterIsCentredAtFullScaleAndTheNoticeG
 TEST_F(LoadingViewTest, ZoomAskedForWhileLoadingIsAppliedOnArrivalAndTurnsAreIgnored)
 {
     view->OnViewZoom(50);
-    view->OnViewTransform(1);
+    view->OnViewTransform(RotateClockwise);
     ColourValues grey;
     grey.saturation = 0.0;
     view->OnColorChange(grey);

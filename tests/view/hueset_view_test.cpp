@@ -112,7 +112,7 @@ TEST_F(ViewTest, MissingSourceIsExplainedAndNothingIsWritten)
     EXPECT_TRUE(view->picture().isNull());
     EXPECT_TRUE(view->loadProblem().contains(QStringLiteral("gone.jpg")));
     view->OnViewZoom(0); // a best fit of nothing changes nothing
-    view->OnViewTransform(1);
+    view->OnViewTransform(RotateClockwise);
     EXPECT_EQ(view->pictureFrame().m_rect, Rect {});
 
     QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
@@ -232,13 +232,14 @@ TEST_F(ViewTest, TurnsKeepTheScaleAndTheCropFrame)
     auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
     view->OnViewZoom(50);
     const Rect crop = view->cropFrame().m_rect;
-    view->OnViewTransform(1);
+    view->OnViewTransform(RotateClockwise);
     EXPECT_EQ(view->picture().size(), QSize(300, 400));
     EXPECT_EQ(view->pictureFrame().m_rect.width(), 150);
     EXPECT_EQ(view->pictureFrame().m_rect.height(), 200);
     EXPECT_EQ(view->cropFrame().m_rect, crop);
-    view->OnViewTransform(0);
-    view->OnViewTransform(5);
+    // Codes outside the four leave the picture as it is.
+    view->OnViewTransform(PictureTransform(0));
+    view->OnViewTransform(PictureTransform(5));
     EXPECT_EQ(view->picture().size(), QSize(300, 400));
 }
 
