@@ -33,8 +33,8 @@ const QImage& photo24Mpx()
 void BM_ColourPass1600x1000(benchmark::State& state)
 {
     const QImage picture = noisePicture(1600, 1000);
-    const ColourParams params = toColourParams(buildColourSettings(
-        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 }));
+    const ColourParams params = buildColourParams(
+        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 });
     setSimdKernelsEnabled(state.range(0) != 0);
     state.SetLabel(kernelPath());
     QImage out;
@@ -88,8 +88,8 @@ void BM_RenderCropColoured(benchmark::State& state)
     // The crop keeps the target's shape at 2.5 (1920 wide) or 6 (800 wide) source pixels per pixel.
     const double scale = target.width() == 1920 ? 2.5 : 6.0;
     const QRectF crop(600.5, 650.25, target.width() * scale, target.height() * scale);
-    const ColourParams params = toColourParams(buildColourSettings(
-        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 }));
+    const ColourParams params = buildColourParams(
+        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 });
     setKernelThreadLimit(static_cast<int>(state.range(2)));
     state.SetLabel(std::string(kernelPath()) + ", " + std::to_string(kernelThreads()) + " threads");
     for (auto _ : state) {

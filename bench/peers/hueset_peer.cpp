@@ -24,8 +24,8 @@ using namespace hueset;
 // The sliders the comparison uses: every one away from its default.
 ColourParams benchColour()
 {
-    return toColourParams(buildColourSettings(
-        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 }));
+    return buildColourParams(
+        { .contrast = 1.3, .brightness = -0.1, .saturation = 1.4, .hue = 25.0, .gamma = 1.8 });
 }
 
 QImage loaded(const char* path)

@@ -13,11 +13,11 @@ void connectPanelToView(CSliderBar& panel, CHuesetView& view)
         &panel, &CSliderBar::colourChanged, &view,
         [&panel, &view](int) {
             ColourValues values;
-            values.contrast = panel.GetSliderValue(1001);
-            values.brightness = panel.GetSliderValue(1003);
-            values.saturation = panel.GetSliderValue(1005);
-            values.hue = panel.GetSliderValue(1007);
-            values.gamma = panel.GetSliderValue(1010);
+            values.contrast = panel.GetSliderValue(kContrastSliderID);
+            values.brightness = panel.GetSliderValue(kBrightnessSliderID);
+            values.saturation = panel.GetSliderValue(kSaturationSliderID);
+            values.hue = panel.GetSliderValue(kHueSliderID);
+            values.gamma = panel.GetSliderValue(kGammaSliderID);
             view.OnColorChange(values);
         },
         Qt::DirectConnection);

@@ -1,13 +1,14 @@
 #include "colour/colour_values.h"
 
+#include "colour/qcolormatrix.h"
+
 #include <cstring>
 
 namespace hueset {
 
-ColourSettings buildColourSettings(const ColourValues& values)
+ColourParams buildColourParams(const ColourValues& values)
 {
-    ColourSettings settings;
-    QColorMatrix& m = settings.matrix;
+    QColorMatrix m;
     const float c = static_cast<float>(values.contrast);
     const float b = static_cast<float>(values.brightness);
     m.Reset();
@@ -15,15 +16,11 @@ ColourSettings buildColourSettings(const ColourValues& values)
     m.Translate(b, b, b, 0.0f, QColorMatrix::Append);
     m.Saturate(static_cast<float>(values.saturation), QColorMatrix::Append);
     m.RotateHue(static_cast<float>(values.hue));
-    settings.gamma = static_cast<float>(values.gamma);
-    return settings;
-}
 
-ColourParams toColourParams(const ColourSettings& settings)
-{
     ColourParams params;
-    std::memcpy(params.m, settings.matrix.m, sizeof params.m);
-    params.gamma = settings.gamma;
+    static_assert(sizeof params.m == sizeof m.m, "the kernel takes the matrix as it is");
+    std::memcpy(params.m, m.m, sizeof params.m);
+    params.gamma = static_cast<float>(values.gamma);
     return params;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "colour/qcolormatrix.h"
 #include "imaging/colour_kernel.h"
 
 namespace hueset {
@@ -14,16 +13,8 @@ struct ColourValues {
     double gamma = 1.0;
 };
 
-// What a render applies: the matrix on (r, g, b, a, 1), then gamma on r, g, b on its own.
-struct ColourSettings {
-    QColorMatrix matrix;
-    float gamma = 1.0f;
-};
-
-// Scales by the contrast, then offsets by the brightness, then saturates, then turns the hue.
-ColourSettings buildColourSettings(const ColourValues& values);
-
-// The settings as the colour kernel takes them.
-ColourParams toColourParams(const ColourSettings& settings);
+// What a render applies: the colour matrix scales by the contrast, then offsets by the
+// brightness, then saturates, then turns the hue; the gamma is applied after it on its own.
+ColourParams buildColourParams(const ColourValues& values);
 
 } // namespace hueset

@@ -1,7 +1,5 @@
 #include "panel/but_bar_state.h"
 
-#include <array>
-
 namespace hueset {
 
 int ButBarState::IndexAt(int x)
@@ -19,17 +17,9 @@ QRect ButBarState::CellRect(int nIndex)
 
 QString ButBarState::TipText(int nIndex)
 {
-    static const std::array<const char*, kButtonCount> tips {
-        "水平翻转",
-        "垂直翻转",
-        "顺时针旋转",
-        "逆时针旋转",
-        "放大",
-        "缩小",
-    };
     if (nIndex < 0 || nIndex >= kButtonCount)
         return {};
-    return QString::fromUtf8(tips[static_cast<size_t>(nIndex)]);
+    return QString::fromUtf8(g_pictureButtons[static_cast<size_t>(nIndex)].pszTip);
 }
 
 bool ButBarState::Press(int x)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/slider_table.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -11,7 +13,7 @@ namespace hueset {
 // button is down, which one the pointer is over.
 class ButBarState {
 public:
-    static constexpr int kButtonCount = 6;
+    static constexpr int kButtonCount = int(g_pictureButtons.size());
     static constexpr int kCellSize = 18;
     static constexpr int kPictureSize = 16;
     static constexpr int kBarWidth = 110;

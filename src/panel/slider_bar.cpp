@@ -227,28 +227,13 @@ void CSliderBar::StepZoom(bool bUp)
 
 void CSliderBar::OnButBarClick(int nIndex)
 {
-    switch (nIndex) {
-    case 0:
-        Q_EMIT transformRequested(4);
-        break;
-    case 1:
-        Q_EMIT transformRequested(3);
-        break;
-    case 2:
-        Q_EMIT transformRequested(1);
-        break;
-    case 3:
-        Q_EMIT transformRequested(2);
-        break;
-    case 4:
-        StepZoom(true);
-        break;
-    case 5:
-        StepZoom(false);
-        break;
-    default:
-        break;
-    }
+    if (nIndex < 0 || nIndex >= int(g_pictureButtons.size()))
+        return;
+    const auto& action = g_pictureButtons[static_cast<size_t>(nIndex)].action;
+    if (const auto* transform = std::get_if<PictureTransform>(&action))
+        Q_EMIT transformRequested(*transform);
+    else
+        StepZoom(std::get<ZoomStep>(action) == ZoomStep::In);
 }
 
 void CSliderBar::OnSliderMoved(size_t nRow)

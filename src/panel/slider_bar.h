@@ -52,8 +52,7 @@ Q_SIGNALS:
     void okRequested();
     void cancelRequested();
     void defaultRequested();
-    // 1 rotate clockwise, 2 rotate counter-clockwise, 3 flip vertically, 4 flip horizontally.
-    void transformRequested(int code);
+    void transformRequested(hueset::PictureTransform transform);
     // Zoom in per cent, 0 for best fit.
     void zoomRequested(int percent);
 

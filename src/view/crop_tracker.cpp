@@ -1,3 +1,4 @@
+#include "view/placement.h"
 #include "view/tracker.h"
 
 #include <QFontMetrics>
@@ -10,22 +11,6 @@ namespace {
 
 const QColor kFramePenColour(40, 152, 174);
 
-// Far beyond any screen, and far enough inside the int range for the painter's own sums.
-constexpr int kDrawLimit = 1 << 24;
-
-int drawable(int coordinate)
-{
-    return std::clamp(coordinate, -kDrawLimit, kDrawLimit);
-}
-
-// The part of a frame that can matter on screen, in the painter's rectangle type.
-QRect toQRect(const Rect& r)
-{
-    const int left = drawable(r.left);
-    const int top = drawable(r.top);
-    return QRect(left, top, drawable(r.right) - left, drawable(r.bottom) - top);
-}
-
 } // namespace
 
 void CCropTracker::DrawFrame(QPainter& painter) const
@@ -33,7 +18,6 @@ void CCropTracker::DrawFrame(QPainter& painter) const
     painter.save();
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const Rect r = m_rect.normalized();
 
     // The label box's top-left corner sits 20 pixels above the frame's own corner.
     const QFontMetrics metrics(painter.font());
@@ -50,22 +34,22 @@ void CCropTracker::DrawFrame(QPainter& painter) const
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(Qt::white);
         // A one-pixel outline one pixel outside the frame: columns left - 1 and right.
-        painter.drawRect(toQRect(r).adjusted(-1, -1, 0, 0));
+        painter.drawRect(toQRect(m_rect).adjusted(-1, -1, 0, 0));
     }
 
     if (m_nStyle & (resizeInside | resizeOutside)) {
         const int mask = GetHandleMask();
-        for (int code = hitTopLeft; code <= hitLeft; ++code) {
-            if (mask & (1 << code))
-                painter.fillRect(toQRect(handleRect(code)), Qt::black);
+        for (const TrackerHit handle : kHandles) {
+            if (mask & (1 << handle))
+                painter.fillRect(toQRect(handleRect(handle)), Qt::black);
         }
     }
     painter.restore();
 }
 
-std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode)
+std::optional<Qt::CursorShape> cursorForHit(CRectTracker::TrackerHit mirroredHit)
 {
-    switch (mirroredHitCode) {
+    switch (mirroredHit) {
     case CRectTracker::hitTopLeft:
     case CRectTracker::hitBottomRight:
         return Qt::SizeFDiagCursor;
@@ -87,28 +71,28 @@ std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode)
 
 CursorChoice CPictureTracker::SetPictureCursor(QPoint point) const
 {
-    const int code = HitTest(point);
-    if (code < 0)
+    const TrackerHit hit = HitTest(point);
+    if (hit == hitNothing)
         return {};
-    if (mirroredHit(code) == hitMiddle)
+    if (mirroredHit(hit) == hitMiddle)
         return { true, Qt::PointingHandCursor };
     return { true, std::nullopt };
 }
 
 CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture, QPoint point)
 {
-    const int code = crop.HitTest(point);
-    if (code >= 0)
-        return { true, cursorForHit(crop.mirroredHit(code)) };
+    const CRectTracker::TrackerHit hit = crop.HitTest(point);
+    if (hit != CRectTracker::hitNothing)
+        return { true, cursorForHit(crop.mirroredHit(hit)) };
     return picture.SetPictureCursor(point);
 }
 
 PressTarget pressTarget(CCropTracker& crop, CPictureTracker& picture, QPoint point)
 {
-    if (const int code = crop.HitTest(point); code >= 0)
-        return { &crop, code };
-    if (const int code = picture.HitTest(point); code >= 0)
-        return { &picture, code };
+    if (const CRectTracker::TrackerHit hit = crop.HitTest(point); hit != CRectTracker::hitNothing)
+        return { &crop, hit };
+    if (const CRectTracker::TrackerHit hit = picture.HitTest(point); hit != CRectTracker::hitNothing)
+        return { &picture, hit };
     return {};
 }
 

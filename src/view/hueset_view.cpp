@@ -25,16 +25,6 @@ namespace hueset {
 float g_fTargetAspect = 1.0f;
 bool g_bFirstSize = true;
 
-namespace {
-
-QRect toQRect(const Rect& r)
-{
-    const Rect n = r.normalized();
-    return QRect(n.left, n.top, n.width(), n.height());
-}
-
-} // namespace
-
 CHuesetView::CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* parent)
     : QWidget(parent)
     , m_loading(std::move(loading))
@@ -64,7 +54,7 @@ CHuesetView::CHuesetView(std::shared_ptr<PictureLoading> loading, QWidget* paren
         return box.exec() == QMessageBox::Yes;
     };
 
-    m_colour = toColourParams(buildColourSettings(ColourValues {}));
+    m_colour = buildColourParams(ColourValues {});
     m_crop.m_rect = { 5, 5, 105, 105 };
     m_crop.m_nStyle |= CRectTracker::dottedLine | CRectTracker::resizeOutside;
     UpdateNotice();
@@ -136,7 +126,7 @@ void CHuesetView::OnSourceLoaded(const SourcePicture& source)
     // The first size notification may have come while the picture was on its way: the
     // picture takes its first place now, as it would have then.
     if (m_bSized)
-        m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+        m_picture.Resize(width(), height(), g_bFirstSize);
     ApplyPendingZoom();
     UpdateNotice();
     update();
@@ -162,30 +152,30 @@ void CHuesetView::UpdateNotice()
 
 void CHuesetView::ApplyPendingZoom()
 {
-    if (!m_nPendingZoom || g_bFirstSize || !m_placement.hasPicture())
+    if (!m_nPendingZoom || g_bFirstSize || !m_picture.hasPicture())
         return;
-    m_placement.Zoom(*m_nPendingZoom, m_picture.m_rect);
+    m_picture.Zoom(*m_nPendingZoom);
     m_nPendingZoom.reset();
 }
 
 void CHuesetView::SetPicture(const QImage& picture)
 {
     m_image = picture;
-    m_placement.m_nImageWidth = picture.width();
-    m_placement.m_nImageHeight = picture.height();
+    m_picture.m_nImageWidth = picture.width();
+    m_picture.m_nImageHeight = picture.height();
 }
 
 void CHuesetView::OnColorChange(const ColourValues& values)
 {
-    m_colour = toColourParams(buildColourSettings(values));
+    m_colour = buildColourParams(values);
     update();
 }
 
-void CHuesetView::OnViewTransform(int type)
+void CHuesetView::OnViewTransform(PictureTransform type)
 {
     if (!m_image.isNull() && type >= RotateClockwise && type <= FlipHorizontally) {
         SetPicture(transformPicture(m_image, type));
-        m_placement.Layout(true, m_picture.m_rect);
+        m_picture.LayoutAtCurrentScale();
     }
     update();
 }
@@ -197,7 +187,7 @@ void CHuesetView::OnViewZoom(int percent)
         m_nPendingZoom = percent;
         return;
     }
-    m_placement.Zoom(percent, m_picture.m_rect);
+    m_picture.Zoom(percent);
     update();
 }
 
@@ -205,7 +195,7 @@ void CHuesetView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_bSized = true;
-    m_placement.Resize(width(), height(), g_bFirstSize, m_picture.m_rect);
+    m_picture.Resize(width(), height(), g_bFirstSize);
     ApplyPendingZoom();
 }
 
@@ -279,9 +269,11 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     if (m_drag.active()) {
-        if (event->button() == Qt::RightButton)
+        // The right button cancels the drag; the other buttons leave it going.
+        if (event->button() == Qt::RightButton) {
             m_drag.rightButton();
-        EndDrag();
+            RefreshAfterDrag();
+        }
         return;
     }
     if (event->button() != Qt::LeftButton || !m_bTargetSettled)
@@ -290,7 +282,7 @@ void CHuesetView::mousePressEvent(QMouseEvent* event)
     if (!target.tracker)
         return;
     m_pictureBeforeDrag = m_picture.m_rect;
-    m_drag.press(*target.tracker, target.hitCode, point, g_fTargetAspect);
+    m_drag.press(*target.tracker, target.hit, point, g_fTargetAspect);
     update();
 }
 
@@ -309,11 +301,12 @@ void CHuesetView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_drag.active() && event->button() == Qt::LeftButton) {
         m_drag.release(event->position().toPoint());
-        EndDrag();
+        RefreshAfterDrag();
     }
 }
 
-void CHuesetView::EndDrag()
+// The frame stands where the drag left it, and the cursor follows what is under it now.
+void CHuesetView::RefreshAfterDrag()
 {
     update();
     UpdateCursor(mapFromGlobal(QCursor::pos()));
@@ -344,7 +337,7 @@ void CHuesetView::keyPressEvent(QKeyEvent* event)
         // Escape cancels the drag; every other key is swallowed while it goes on.
         m_drag.keyPress(event->key());
         if (!m_drag.active())
-            EndDrag();
+            RefreshAfterDrag();
         return;
     }
     if (event->key() == kCompareKey) {
@@ -382,7 +375,7 @@ void CHuesetView::focusOutEvent(QFocusEvent* event)
     // Another window took the pointer and keyboard in the middle of a drag.
     if (m_drag.active()) {
         m_drag.captureLost();
-        EndDrag();
+        RefreshAfterDrag();
     }
     // The key's release goes to whoever has the keyboard now.
     ShowOriginal(false);

@@ -2,6 +2,7 @@
 
 #include "colour/colour_values.h"
 #include "imaging/colour_kernel.h"
+#include "imaging/transform.h"
 #include "view/crop_mapping.h"
 #include "view/display_cache.h"
 #include "view/placement.h"
@@ -47,7 +48,6 @@ public:
     QSize targetSize() const { return { m_nTargetWidth, m_nTargetHeight }; }
     const CCropTracker& cropFrame() const { return m_crop; }
     const CPictureTracker& pictureFrame() const { return m_picture; }
-    const PicturePlacement& placement() const { return m_placement; }
     const DisplayCache& displayCache() const { return m_cache; }
     const QImage& lastResult() const { return m_bmpResult; }
     // Why the source or the target could not be used; empty when both are fine.
@@ -79,7 +79,8 @@ public Q_SLOTS:
     void OnViewOk();
     void OnViewCancel();
     void OnViewDefault();
-    void OnViewTransform(int type);
+    // Codes other than the four transforms change nothing but a repaint.
+    void OnViewTransform(hueset::PictureTransform type);
     void OnViewZoom(int percent);
     void OnFilePrint();
 
@@ -112,14 +113,14 @@ private:
     void UpdateNotice();
     // A zoom asked for while the picture was on its way, once the picture has its first place.
     void ApplyPendingZoom();
-    // The picture and the size the placement works with change together.
+    // The picture and the size the picture frame places change together.
     void SetPicture(const QImage& picture);
     // Renders m_bmpResult at the target's size; false, with the user told why, when no
     // result can be made.
     bool RenderResult(ResultArea area = ResultArea::CropFrame);
     bool CanProduceResult();
     bool SaveResult();
-    void EndDrag();
+    void RefreshAfterDrag();
     void UpdateCursor(QPoint point);
     void PaintNotice(QPainter& painter);
     bool ZoomKeyPress(QKeyEvent* event);
@@ -144,7 +145,6 @@ private:
     int m_nTargetHeight = 0;
     QImage m_image;
     QString m_strProblem;
-    PicturePlacement m_placement;
     CPictureTracker m_picture;
     CCropTracker m_crop;
     ColourParams m_colour;

@@ -33,7 +33,7 @@ void CHuesetView::ZoomStepAt(bool up, QPoint anchor)
 {
     if (m_drag.active())
         return;
-    if (const std::optional<int> percent = zoomStepAt(m_placement, m_picture.m_rect, anchor, up, m_zoomStepRule)) {
+    if (const std::optional<int> percent = zoomStepAt(m_picture, anchor, up, m_zoomStepRule)) {
         update();
         Q_EMIT zoomTaken(*percent);
     }
@@ -93,7 +93,7 @@ bool CHuesetView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QString text = m_crop.HitTest(help->pos()) >= 0 ? cropToolTip() : QString();
+        const QString text = m_crop.HitTest(help->pos()) != CRectTracker::hitNothing ? cropToolTip() : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else

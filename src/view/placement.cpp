@@ -21,7 +21,7 @@ float scaleForPercent(int percent)
     return static_cast<float>(percent * static_cast<double>(0.01f));
 }
 
-Rect PicturePlacement::centredAt(float scale) const
+Rect CPictureTracker::centredAt(float scale) const
 {
     const int w = truncScaled(m_nImageWidth, scale);
     const int h = truncScaled(m_nImageHeight, scale);
@@ -30,7 +30,7 @@ Rect PicturePlacement::centredAt(float scale) const
     return { left, top, left + w, top + h };
 }
 
-void PicturePlacement::Resize(int cx, int cy, bool& firstSize, Rect& rect)
+void CPictureTracker::Resize(int cx, int cy, bool& firstSize)
 {
     if (cx < 1 || cy < 1 || !hasPicture())
         return;
@@ -40,15 +40,16 @@ void PicturePlacement::Resize(int cx, int cy, bool& firstSize, Rect& rect)
         firstSize = false;
         m_fScale = 1.0f;
     }
-    rect = centredAt(m_fScale);
+    m_rect = centredAt(m_fScale);
 }
 
-void PicturePlacement::Layout(bool keepScale, Rect& rect)
+void CPictureTracker::LayoutAtCurrentScale()
 {
-    if (keepScale) {
-        rect = centredAt(m_fScale);
-        return;
-    }
+    m_rect = centredAt(m_fScale);
+}
+
+void CPictureTracker::LayoutBestFit()
+{
     if (!hasPicture())
         return;
     const int availableWidth = m_nClientWidth - 2 * kMargin;
@@ -64,25 +65,25 @@ void PicturePlacement::Layout(bool keepScale, Rect& rect)
     m_fScale = static_cast<float>(q);
     const int left = (availableWidth - w) / 2 + kMargin;
     const int top = (availableHeight - h) / 2 + kMargin;
-    rect = { left, top, left + w, top + h };
+    m_rect = { left, top, left + w, top + h };
 }
 
-void PicturePlacement::SetScale(float scale, Rect& rect)
+void CPictureTracker::SetScale(float scale)
 {
-    rect = centredAt(scale);
+    m_rect = centredAt(scale);
     m_fScale = scale;
 }
 
-void PicturePlacement::Zoom(int percent, Rect& rect)
+void CPictureTracker::Zoom(int percent)
 {
     // A picture of no size has no defined best fit; leave its rectangle alone.
     if (!hasPicture())
         return;
     const float scale = scaleForPercent(percent);
     if (scale != 0.0f)
-        SetScale(scale, rect);
+        SetScale(scale);
     else
-        Layout(false, rect);
+        LayoutBestFit();
 }
 
 } // namespace hueset

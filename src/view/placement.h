@@ -1,13 +1,14 @@
 #pragma once
 
-#include "view/rect.h"
+#include "view/tracker.h"
 
 namespace hueset {
 
-// Where the picture stands in the view: its pixel size, the client size last accepted,
-// and the display scale (screen pixels per picture pixel). Best fit is not a mode: it
-// computes a scale once, and later layouts keep that scale.
-class PicturePlacement {
+// The picture frame: where the picture stands in the view (m_rect), its pixel size, the client
+// size last accepted and the display scale (screen pixels per picture pixel). Best fit is not a
+// mode: it computes a scale once, and later layouts keep that scale. The frame draws nothing,
+// yet its handle squares resize it and its middle moves it.
+class CPictureTracker : public CCropTracker {
 public:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
@@ -22,16 +23,24 @@ public:
 
     // A size notification. Ignored while the client or the picture is empty; the first
     // accepted one (firstSize set) resets the scale to 100 per cent and clears the flag.
-    void Resize(int cx, int cy, bool& firstSize, Rect& rect);
+    void Resize(int cx, int cy, bool& firstSize);
 
-    // keepScale: re-centre at the current scale; otherwise fit the picture into the
-    // client less a 10-pixel margin on every side.
-    void Layout(bool keepScale, Rect& rect);
+    // Re-centres the picture at the current scale.
+    void LayoutAtCurrentScale();
+    // Fits the picture into the client less a 10-pixel margin on every side and keeps that
+    // scale. Ignored without a picture.
+    void LayoutBestFit();
 
-    void SetScale(float scale, Rect& rect);
+    void SetScale(float scale);
 
     // A zoom request: a percentage, or 0 for best fit. Ignored without a picture.
-    void Zoom(int percent, Rect& rect);
+    void Zoom(int percent);
+
+    // The picture frame has no label.
+    void OnChangedRect() override { }
+
+    // A hand over the middle; over a handle square the cursor is left as it is.
+    CursorChoice SetPictureCursor(QPoint point) const;
 };
 
 // The scale for a zoom percentage, formed as percent x 0.01 in single precision

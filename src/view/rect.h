@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <algorithm>
 #include <climits>
 
@@ -38,5 +39,22 @@ struct Rect {
     }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// A view coordinate as the painter takes it: far beyond any screen, and far enough inside the
+// int range for the painter's own sums.
+inline int drawable(int coordinate)
+{
+    constexpr int kDrawLimit = 1 << 24;
+    return std::clamp(coordinate, -kDrawLimit, kDrawLimit);
+}
+
+// The rectangle as the painter takes it: upright, and only the part that can matter on screen.
+inline QRect toQRect(const Rect& r)
+{
+    const Rect n = r.normalized();
+    const int left = drawable(n.left);
+    const int top = drawable(n.top);
+    return QRect(left, top, drawable(n.right) - left, drawable(n.bottom) - top);
+}
 
 } // namespace hueset

@@ -8,23 +8,43 @@ namespace hueset {
 
 namespace {
 
+using Hit = CRectTracker::TrackerHit;
+using enum CRectTracker::TrackerHit;
+
 struct MovedEdges {
-    bool left, top, right, bottom;
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
 };
 
-// Which edges the pointer drags, by hit code; the middle drags left and top and the
-// aspect step brings the other two along.
-constexpr MovedEdges kMovedEdges[9] = {
-    { true, true, false, false },
-    { false, true, true, false },
-    { false, false, true, true },
-    { true, false, false, true },
-    { false, true, false, false },
-    { false, false, true, false },
-    { false, false, false, true },
-    { true, false, false, false },
-    { true, true, false, false },
-};
+// Which edges the pointer drags; the middle drags left and top and the aspect step brings
+// the other two along.
+MovedEdges movedEdges(Hit hit)
+{
+    switch (hit) {
+    case hitTopLeft:
+    case hitMiddle:
+        return { .left = true, .top = true };
+    case hitTopRight:
+        return { .top = true, .right = true };
+    case hitBottomRight:
+        return { .right = true, .bottom = true };
+    case hitBottomLeft:
+        return { .left = true, .bottom = true };
+    case hitTop:
+        return { .top = true };
+    case hitRight:
+        return { .right = true };
+    case hitBottom:
+        return { .bottom = true };
+    case hitLeft:
+        return { .left = true };
+    case hitNothing:
+        break;
+    }
+    return {};
+}
 
 bool contains(const Rect& rect, QPoint p)
 {
@@ -36,16 +56,51 @@ Rect inflated(const Rect& rect, int by)
     return { satSub(rect.left, by), satSub(rect.top, by), satAdd(rect.right, by), satAdd(rect.bottom, by) };
 }
 
-int mirrorLeftRight(int code)
+bool isHandle(Hit hit)
 {
-    constexpr int mirror[8] = { 1, 0, 3, 2, 4, 7, 6, 5 };
-    return code >= 0 && code < 8 ? mirror[code] : code;
+    return hit >= hitTopLeft && hit <= hitLeft;
 }
 
-int mirrorTopBottom(int code)
+// The handle across the vertical axis, where an inverted frame shows it.
+Hit mirrorLeftRight(Hit hit)
 {
-    constexpr int mirror[8] = { 3, 2, 1, 0, 6, 5, 4, 7 };
-    return code >= 0 && code < 8 ? mirror[code] : code;
+    switch (hit) {
+    case hitTopLeft:
+        return hitTopRight;
+    case hitTopRight:
+        return hitTopLeft;
+    case hitBottomRight:
+        return hitBottomLeft;
+    case hitBottomLeft:
+        return hitBottomRight;
+    case hitRight:
+        return hitLeft;
+    case hitLeft:
+        return hitRight;
+    default:
+        return hit;
+    }
+}
+
+// The handle across the horizontal axis.
+Hit mirrorTopBottom(Hit hit)
+{
+    switch (hit) {
+    case hitTopLeft:
+        return hitBottomLeft;
+    case hitTopRight:
+        return hitBottomRight;
+    case hitBottomRight:
+        return hitTopRight;
+    case hitBottomLeft:
+        return hitTopLeft;
+    case hitTop:
+        return hitBottom;
+    case hitBottom:
+        return hitTop;
+    default:
+        return hit;
+    }
 }
 
 } // namespace
@@ -68,16 +123,16 @@ int CRectTracker::GetHandleMask() const
     return mask;
 }
 
-int CRectTracker::mirroredHit(int hitCode) const
+CRectTracker::TrackerHit CRectTracker::mirroredHit(TrackerHit hit) const
 {
     if (m_rect.right < m_rect.left)
-        hitCode = mirrorLeftRight(hitCode);
+        hit = mirrorLeftRight(hit);
     if (m_rect.bottom < m_rect.top)
-        hitCode = mirrorTopBottom(hitCode);
-    return hitCode;
+        hit = mirrorTopBottom(hit);
+    return hit;
 }
 
-Rect CRectTracker::handleRect(int hitCode) const
+Rect CRectTracker::handleRect(TrackerHit hit) const
 {
     const int s = GetHandleSize();
     Rect r = m_rect.normalized();
@@ -89,7 +144,7 @@ Rect CRectTracker::handleRect(int hitCode) const
     const int midY = satAdd(r.top, satSub(r.height(), s) / 2);
     int x = r.left;
     int y = r.top;
-    switch (mirroredHit(hitCode)) {
+    switch (mirroredHit(hit)) {
     case hitTopLeft:
         break;
     case hitTopRight:
@@ -132,25 +187,25 @@ Rect CRectTracker::outerRect() const
     return r;
 }
 
-int CRectTracker::HitTest(QPoint point) const
+CRectTracker::TrackerHit CRectTracker::HitTest(QPoint point) const
 {
     if (!contains(outerRect(), point))
         return hitNothing;
     const int mask = GetHandleMask();
-    for (int code = hitTopLeft; code <= hitLeft; ++code) {
-        if ((mask & (1 << code)) && contains(handleRect(code), point))
-            return code;
+    for (const TrackerHit handle : kHandles) {
+        if ((mask & (1 << handle)) && contains(handleRect(handle), point))
+            return handle;
     }
     if (m_nStyle & hatchedBorder)
         return hitMiddle;
     return contains(inflated(m_rect.normalized(), 1), point) ? hitMiddle : hitNothing;
 }
 
-void CRectTracker::AdjustRect(int hitCode, Rect& rect) const
+void CRectTracker::AdjustRect(TrackerHit hit, Rect& rect) const
 {
-    if (hitCode < 0 || hitCode >= hitMiddle)
+    if (!isHandle(hit))
         return;
-    const MovedEdges& edges = kMovedEdges[hitCode];
+    const MovedEdges edges = movedEdges(hit);
     if (rect.width() < m_sizeMin.width()) {
         if (edges.left)
             rect.left = satSub(rect.right, m_sizeMin.width());
@@ -193,17 +248,16 @@ void CCropTracker::OnChangedRect()
     m_strLabel = sizeLabel(m_rect.width(), m_rect.height());
 }
 
-bool TrackDrag::press(CRectTracker& tracker, int hitCode, QPoint point, float aspect)
+bool TrackDrag::press(CRectTracker& tracker, CRectTracker::TrackerHit hit, QPoint point, float aspect)
 {
-    if (active() || hitCode < 0 || hitCode > CRectTracker::hitMiddle)
+    if (active() || (!isHandle(hit) && hit != CRectTracker::hitMiddle))
         return false;
     m_tracker = &tracker;
-    m_hitCode = hitCode;
+    m_hit = hit;
     m_aspect = aspect;
     m_saved = tracker.m_rect;
     m_moved = false;
-    m_result = false;
-    const MovedEdges& edges = kMovedEdges[hitCode];
+    const MovedEdges edges = movedEdges(hit);
     m_dx = satSub(point.x(), edges.left ? m_saved.left : edges.right ? m_saved.right : 0);
     m_dy = satSub(point.y(), edges.top ? m_saved.top : edges.bottom ? m_saved.bottom : 0);
     return true;
@@ -211,7 +265,7 @@ bool TrackDrag::press(CRectTracker& tracker, int hitCode, QPoint point, float as
 
 void TrackDrag::applyAspect(Rect& rect) const
 {
-    if (m_hitCode == CRectTracker::hitMiddle) {
+    if (m_hit == CRectTracker::hitMiddle) {
         rect.right = satAdd(rect.left, m_saved.width());
         rect.bottom = satAdd(rect.top, m_saved.height());
         return;
@@ -219,7 +273,7 @@ void TrackDrag::applyAspect(Rect& rect) const
     // A target that reports no width gives no proportion to keep.
     if (m_aspect == 0.0f)
         return;
-    if (m_hitCode == CRectTracker::hitRight || m_hitCode == CRectTracker::hitLeft)
+    if (m_hit == CRectTracker::hitRight || m_hit == CRectTracker::hitLeft)
         rect.bottom = truncToInt(double(rect.top) + double(rect.width()) / double(m_aspect));
     else
         rect.right = truncToInt(double(rect.left) + double(rect.height()) * double(m_aspect));
@@ -229,7 +283,7 @@ DragUpdate TrackDrag::track(QPoint point, bool final)
 {
     Rect& rect = m_tracker->m_rect;
     const Rect old = rect;
-    const MovedEdges& edges = kMovedEdges[m_hitCode];
+    const MovedEdges edges = movedEdges(m_hit);
     if (edges.left)
         rect.left = satSub(point.x(), m_dx);
     else if (edges.right)
@@ -239,7 +293,7 @@ DragUpdate TrackDrag::track(QPoint point, bool final)
     else if (edges.bottom)
         rect.bottom = satSub(point.y(), m_dy);
     applyAspect(rect);
-    m_tracker->AdjustRect(m_hitCode, rect);
+    m_tracker->AdjustRect(m_hit, rect);
     // Dragged past the opposite edge, the handle's own direction stops at the minimum but
     // the aspect step turned the other one inside out: size it again from the minimum.
     if (rect.width() < 0 || rect.height() < 0)
@@ -262,9 +316,7 @@ DragUpdate TrackDrag::finish(bool restore, Rect before)
     m_tracker = nullptr;
     if (restore)
         tracker->m_rect = m_saved;
-    m_result = tracker->m_rect != m_saved;
     DragUpdate update;
-    update.finished = true;
     update.changed = tracker->m_rect != before;
     if (update.changed)
         tracker->OnChangedRect();

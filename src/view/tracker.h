@@ -12,6 +12,8 @@ class QPainter;
 
 namespace hueset {
 
+class CPictureTracker;
+
 // A rectangle the user moves and resizes with handles: the geometry of handles, hit codes
 // and the minimum size. No drawing and no events here; TrackDrag runs a drag on it.
 class CRectTracker {
@@ -26,7 +28,7 @@ public:
     };
 
     // Hit codes: the four corners, the four edge midpoints, the middle (a move).
-    enum TrackerHit {
+    enum TrackerHit : int {
         hitNothing = -1,
         hitTopLeft = 0,
         hitTopRight = 1,
@@ -37,6 +39,10 @@ public:
         hitBottom = 6,
         hitLeft = 7,
         hitMiddle = 8,
+    };
+    // The handles in code order, the order in which a press looks for them.
+    static constexpr TrackerHit kHandles[] = {
+        hitTopLeft, hitTopRight, hitBottomRight, hitBottomLeft, hitTop, hitRight, hitBottom, hitLeft,
     };
 
     virtual ~CRectTracker() = default;
@@ -53,16 +59,16 @@ public:
     int GetHandleMask() const;
     // Handle n's square. On an inverted frame the code is mirrored first, so that code n
     // always sits at the edges that code n moves.
-    Rect handleRect(int hitCode) const;
+    Rect handleRect(TrackerHit hit) const;
     // The frame with its border and outside handles.
     Rect outerRect() const;
-    // -1 outside, a handle code 0..7, or 8 for the frame itself and its border.
-    int HitTest(QPoint point) const;
+    // Nothing outside, a handle, or the middle for the frame itself and its border.
+    TrackerHit HitTest(QPoint point) const;
     // The code as it appears on screen: mirrored for a frame inverted in either direction.
-    int mirroredHit(int hitCode) const;
+    TrackerHit mirroredHit(TrackerHit hit) const;
     // The minimum step after a resize: an edge the handle moves is pushed back so the frame
-    // keeps at least m_sizeMin in that direction. A move (8) is never corrected.
-    void AdjustRect(int hitCode, Rect& rect) const;
+    // keeps at least m_sizeMin in that direction. A move is never corrected.
+    void AdjustRect(TrackerHit hit, Rect& rect) const;
 
     // Called after a drag changed m_rect.
     virtual void OnChangedRect() { }
@@ -98,19 +104,8 @@ struct CursorChoice {
     std::optional<Qt::CursorShape> shape;
 };
 
-// The cursor of an on-screen (mirrored) hit code, nothing for -1.
-std::optional<Qt::CursorShape> cursorForHit(int mirroredHitCode);
-
-// The picture's on-screen rectangle. It draws nothing, yet its handle squares resize it and
-// its middle moves it.
-class CPictureTracker : public CCropTracker {
-public:
-    // The picture frame has no label.
-    void OnChangedRect() override { }
-
-    // A hand over the middle; over a handle square the cursor is left as it is.
-    CursorChoice SetPictureCursor(QPoint point) const;
-};
+// The cursor of an on-screen (mirrored) hit code, nothing for hitNothing.
+std::optional<Qt::CursorShape> cursorForHit(CRectTracker::TrackerHit mirroredHit);
 
 // The cursor at a point of the view: the crop frame's first, else the picture's.
 CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture, QPoint point);
@@ -119,14 +114,13 @@ CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture
 // frame, even when the drag ends with the frame unchanged.
 struct PressTarget {
     CRectTracker* tracker = nullptr; // null: the press hits neither frame
-    int hitCode = CRectTracker::hitNothing;
+    CRectTracker::TrackerHit hit = CRectTracker::hitNothing;
 };
 PressTarget pressTarget(CCropTracker& crop, CPictureTracker& picture, QPoint point);
 
 // What one event of a drag did.
 struct DragUpdate {
     bool changed = false; // the frame moved or was resized: repaint
-    bool finished = false; // the drag is over
 };
 
 // A drag of a tracker's handle or middle, fed with the pointer and key events the view
@@ -138,7 +132,7 @@ struct DragUpdate {
 class TrackDrag {
 public:
     // Starts a drag; false when one is running already or the code hits nothing.
-    bool press(CRectTracker& tracker, int hitCode, QPoint point, float aspect);
+    bool press(CRectTracker& tracker, CRectTracker::TrackerHit hit, QPoint point, float aspect);
     DragUpdate move(QPoint point);
     // Ends the drag. Without a move since the press the frame stays where it was, even when
     // the release point differs.
@@ -151,10 +145,9 @@ public:
     // The mouse went elsewhere: the frame stays as tracked, unless it never moved.
     DragUpdate captureLost();
 
+    // Until the release, a cancel or the loss of the mouse.
     bool active() const { return m_tracker != nullptr; }
     CRectTracker* tracker() const { return m_tracker; }
-    // After the drag: whether the frame ends different from where it started.
-    bool result() const { return m_result; }
 
 private:
     DragUpdate track(QPoint point, bool final);
@@ -162,13 +155,12 @@ private:
     void applyAspect(Rect& rect) const;
 
     CRectTracker* m_tracker = nullptr;
-    int m_hitCode = CRectTracker::hitNothing;
+    CRectTracker::TrackerHit m_hit = CRectTracker::hitNothing;
     float m_aspect = 1.0f;
     Rect m_saved;
     int m_dx = 0;
     int m_dy = 0;
     bool m_moved = false;
-    bool m_result = false;
 };
 
 } // namespace hueset

@@ -22,19 +22,18 @@ Rect zoomAround(const Rect& picture, QPoint anchor, int newWidth, int newHeight)
     return { left, top, left + newWidth, top + newHeight };
 }
 
-std::optional<int> zoomStepAt(
-    PicturePlacement& placement, Rect& pictureRect, QPoint anchor, bool up, const ZoomStepRule& nextStep)
+std::optional<int> zoomStepAt(CPictureTracker& picture, QPoint anchor, bool up, const ZoomStepRule& nextStep)
 {
-    if (!placement.hasPicture() || !nextStep)
+    if (!picture.hasPicture() || !nextStep)
         return std::nullopt;
-    const std::optional<int> percent = nextStep(zoomStepBase(placement.m_fScale), up);
+    const std::optional<int> percent = nextStep(zoomStepBase(picture.m_fScale), up);
     if (!percent)
         return std::nullopt;
     const float scale = scaleForPercent(*percent);
     // The same size as a zoom to that percentage from the zoom box gives.
-    const Rect centred = placement.centredAt(scale);
-    pictureRect = zoomAround(pictureRect, anchor, centred.width(), centred.height());
-    placement.m_fScale = scale;
+    const Rect centred = picture.centredAt(scale);
+    picture.m_rect = zoomAround(picture.m_rect, anchor, centred.width(), centred.height());
+    picture.m_fScale = scale;
     return percent;
 }
 

@@ -24,8 +24,7 @@ Rect zoomAround(const Rect& picture, QPoint anchor, int newWidth, int newHeight)
 // One zoom step up or down from the current display scale, by the zoom box's step rule, about
 // the anchor instead of the view's centre. Returns the percentage taken, or nothing when there
 // is no picture, no rule or the zoom is at the end of the range; then nothing changes.
-std::optional<int> zoomStepAt(
-    PicturePlacement& placement, Rect& pictureRect, QPoint anchor, bool up, const ZoomStepRule& nextStep);
+std::optional<int> zoomStepAt(CPictureTracker& picture, QPoint anchor, bool up, const ZoomStepRule& nextStep);
 
 // Turns wheel turns into zoom steps. A mouse wheel notch is 120 eighths of a degree; a
 // touchpad sends small parts of one, which add up until a notch is full. A turn the other

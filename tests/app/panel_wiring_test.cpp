@@ -54,7 +54,7 @@ TEST_F(PanelWiringTest, SlidersRecolourTheViewLive)
     const QRgb before = screenPixel(red);
     EXPECT_EQ(before, qRgb(220, 30, 40));
 
-    slider(1005)->triggerAction(QAbstractSlider::SliderToMinimum); // saturation 0
+    slider(kSaturationSliderID)->triggerAction(QAbstractSlider::SliderToMinimum);
     const QRgb grey = screenPixel(red);
     EXPECT_NEAR(qRed(grey), qGreen(grey), 1);
     EXPECT_NEAR(qGreen(grey), qBlue(grey), 1);
@@ -68,9 +68,9 @@ TEST_F(PanelWiringTest, SlidersRecolourTheViewLive)
 TEST_F(PanelWiringTest, HueAtEitherEndLooksTheSame)
 {
     const QPoint red(150, 150);
-    slider(1007)->triggerAction(QAbstractSlider::SliderToMinimum);
+    slider(kHueSliderID)->triggerAction(QAbstractSlider::SliderToMinimum);
     const QRgb left = screenPixel(red);
-    slider(1007)->triggerAction(QAbstractSlider::SliderToMaximum);
+    slider(kHueSliderID)->triggerAction(QAbstractSlider::SliderToMaximum);
     const QRgb right = screenPixel(red);
     EXPECT_NE(left, qRgb(220, 30, 40));
     EXPECT_NEAR(qRed(left), qRed(right), 1);
@@ -85,7 +85,7 @@ TEST_F(PanelWiringTest, ButtonsAndZoomReachTheView)
     EXPECT_EQ(view->picture().size(), QSize(150, 200));
 
     panel.SetZoom(50);
-    EXPECT_EQ(view->placement().m_fScale, 0.5f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 0.5f);
 
     QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
     panel.findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
@@ -145,8 +145,8 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
     QImage preview;
     view->m_showPreview = [&preview](const QImage& result) { preview = result; };
     connectPanelToView(panel, *view);
-    slider(1003)->setValue(-4); // brightness -0.20
-    slider(1007)->setValue(10); // hue 40
+    slider(kBrightnessSliderID)->setValue(-4); // -0.20
+    slider(kHueSliderID)->setValue(10); // 40 degrees
 
     auto* edit = panel.findChild<QLineEdit*>(QStringLiteral("zoomEdit"));
     ASSERT_NE(edit, nullptr);
@@ -183,7 +183,7 @@ TEST_F(PanelWiringTest, EveryZoomRouteEndsInRangeAndThePreviewMatchesTheScreen)
         SCOPED_TRACE(c.name);
         c.route();
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown));
-        ASSERT_EQ(view->placement().m_fScale, c.scale);
+        ASSERT_EQ(view->pictureFrame().m_fScale, c.scale);
 
         // The frame (80 x 60, the target's size) 20 pixels up and left of the picture's corner,
         // as far as the view allows, so that it shows both picture and white.
@@ -230,7 +230,7 @@ TEST(PanelWhileLoading, WorksAtOnceAndThePictureArrivesWithItsSettings)
     red.fill(qRgb(220, 30, 40));
     held.release(red);
     ASSERT_TRUE(waitForPicture(view));
-    EXPECT_EQ(view.placement().m_fScale, 0.5f);
+    EXPECT_EQ(view.pictureFrame().m_fScale, 0.5f);
     const QRgb shown = view.grab().toImage().pixel(
         view.pictureFrame().m_rect.left + 20, view.pictureFrame().m_rect.top + 20);
     EXPECT_NEAR(qRed(shown), qGreen(shown), 1);
@@ -252,7 +252,7 @@ TEST_F(PanelWiringTest, ZoomBoxFollowsTheWheelAndStepsOnFromThere)
 
     panel.StepZoom(true);
     EXPECT_EQ(box->currentText(), QStringLiteral("150%"));
-    EXPECT_EQ(view->placement().m_fScale, 1.5f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 1.5f);
 }
 
 } // namespace

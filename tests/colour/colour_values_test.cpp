@@ -8,13 +8,26 @@ namespace {
 
 using Colour = std::array<float, 4>;
 
+// (r, g, b, a, 1) times the matrix, as the row-vector convention has it.
+Colour transformed(const ColourParams& params, const Colour& in)
+{
+    Colour out {};
+    for (int j = 0; j < 4; ++j) {
+        double v = params.m[4][j];
+        for (int i = 0; i < 4; ++i)
+            v += double(in[i]) * params.m[i][j];
+        out[j] = float(v);
+    }
+    return out;
+}
+
 TEST(ColourValuesTest, DefaultsGiveIdentityAndGammaOne)
 {
-    const ColourSettings settings = buildColourSettings(ColourValues {});
+    const ColourParams params = buildColourParams(ColourValues {});
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j)
-            EXPECT_NEAR(settings.matrix.m[i][j], i == j ? 1.0 : 0.0, 1e-7) << i << "," << j;
-    EXPECT_EQ(settings.gamma, 1.0f);
+            EXPECT_NEAR(params.m[i][j], i == j ? 1.0 : 0.0, 1e-7) << i << "," << j;
+    EXPECT_EQ(params.gamma, 1.0f);
 }
 
 TEST(ColourValuesTest, WorkedExamples)
@@ -38,9 +51,7 @@ TEST(ColourValuesTest, WorkedExamples)
         { "hue -180 red", { .hue = -180.0 }, { 1, 0, 0, 1 }, { -0.3870f, 0.6191f, 0.6191f, 1 } },
     };
     for (const auto& c : cases) {
-        const ColourSettings settings = buildColourSettings(c.values);
-        float v[4] = { c.in[0], c.in[1], c.in[2], c.in[3] };
-        settings.matrix.TransformVector(v);
+        const Colour v = transformed(buildColourParams(c.values), c.in);
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(v[j], c.out[j], 1e-4) << c.name << " channel " << j;
     }
@@ -61,21 +72,24 @@ TEST(ColourValuesTest, MatrixBlocks)
                 { 0.25f, 0.25f, 0.25f, 0 } } },
     };
     for (const auto& c : cases) {
-        const ColourSettings settings = buildColourSettings(c.values);
+        const ColourParams params = buildColourParams(c.values);
         for (int i = 0; i < 5; ++i) {
             for (int j = 0; j < 4; ++j)
-                EXPECT_NEAR(settings.matrix.m[i][j], c.block[i][j], 1e-4)
-                    << c.name << " [" << i << "][" << j << "]";
-            EXPECT_EQ(settings.matrix.m[i][4], i == 4 ? 1.0f : 0.0f) << c.name;
+                EXPECT_NEAR(params.m[i][j], c.block[i][j], 1e-4) << c.name << " [" << i << "][" << j << "]";
+            EXPECT_EQ(params.m[i][4], i == 4 ? 1.0f : 0.0f) << c.name;
         }
     }
 }
 
 TEST(ColourValuesTest, GammaIsPassedOnSeparately)
 {
-    const ColourSettings settings = buildColourSettings({ .gamma = 2.2 });
-    EXPECT_EQ(settings.gamma, 2.2f);
-    EXPECT_TRUE(settings.matrix == buildColourSettings({}).matrix) << "gamma does not enter the matrix";
+    const ColourParams params = buildColourParams({ .gamma = 2.2 });
+    const ColourParams neutral = buildColourParams({});
+    EXPECT_EQ(params.gamma, 2.2f);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(params.m[i][j], neutral.m[i][j])
+                << "gamma does not enter the matrix: " << i << "," << j;
 }
 
 } // namespace

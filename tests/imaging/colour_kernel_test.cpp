@@ -1,4 +1,5 @@
 #include "colour/colour_values.h"
+#include "colour/qcolormatrix.h"
 #include "imaging/colour_kernel.h"
 #include "imaging/colour_kernel_rows.h"
 #include "imaging/kernel_runtime.h"
@@ -17,7 +18,7 @@ namespace {
 
 ColourParams paramsFor(const ColourValues& values)
 {
-    return toColourParams(buildColourSettings(values));
+    return buildColourParams(values);
 }
 
 struct NamedParams {

@@ -104,7 +104,7 @@ TEST_F(LoadingViewTest, ThePictureArrivingLaterIsCentredAtFullScaleAndTheNoticeG
     ASSERT_TRUE(arrived.wait(10000));
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 310, 210, 710, 510 }));
-    EXPECT_EQ(view->placement().m_fScale, 1.0f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 1.0f);
     EXPECT_TRUE(view->notice().isEmpty());
     EXPECT_TRUE(screenReaderDescription(view.get()).isEmpty());
     EXPECT_EQ(view->grab().toImage().pixel(320, 220), gradient(400, 300).pixel(10, 10));
@@ -117,7 +117,7 @@ TEST_F(LoadingViewTest, ThePictureArrivingLaterIsCentredAtFullScaleAndTheNoticeG
 TEST_F(LoadingViewTest, ZoomAskedForWhileLoadingIsAppliedOnArrivalAndTurnsAreIgnored)
 {
     view->OnViewZoom(50);
-    view->OnViewTransform(1);
+    view->OnViewTransform(RotateClockwise);
     ColourValues grey;
     grey.saturation = 0.0;
     view->OnColorChange(grey);
@@ -125,7 +125,7 @@ TEST_F(LoadingViewTest, ZoomAskedForWhileLoadingIsAppliedOnArrivalAndTurnsAreIgn
     held.release(gradient(400, 300));
     ASSERT_TRUE(waitForPicture(*view));
     EXPECT_EQ(view->picture().size(), QSize(400, 300));
-    EXPECT_EQ(view->placement().m_fScale, 0.5f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 0.5f);
     EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 410, 285, 610, 435 }));
     const QRgb shown = view->grab().toImage().pixel(500, 360);
     EXPECT_NEAR(qRed(shown), qBlue(shown), 1);

@@ -65,7 +65,7 @@ TEST_F(ViewTest, TargetSizeSetsTheCropFrameAndAspect)
     EXPECT_EQ(g_fTargetAspect, 1.3333334f);
     // Before any size notification the picture stands at the origin at full scale.
     EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 0, 0, 1024, 768 }));
-    EXPECT_EQ(view->placement().m_fScale, 1.0f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 1.0f);
     EXPECT_TRUE(view->loadProblem().isEmpty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(ViewTest, MissingSourceIsExplainedAndNothingIsWritten)
     EXPECT_TRUE(view->picture().isNull());
     EXPECT_TRUE(view->loadProblem().contains(QStringLiteral("gone.jpg")));
     view->OnViewZoom(0); // a best fit of nothing changes nothing
-    view->OnViewTransform(1);
+    view->OnViewTransform(RotateClockwise);
     EXPECT_EQ(view->pictureFrame().m_rect, Rect {});
 
     QSignalSpy closed(view.get(), &CHuesetView::closeRequested);
@@ -232,13 +232,14 @@ TEST_F(ViewTest, TurnsKeepTheScaleAndTheCropFrame)
     auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
     view->OnViewZoom(50);
     const Rect crop = view->cropFrame().m_rect;
-    view->OnViewTransform(1);
+    view->OnViewTransform(RotateClockwise);
     EXPECT_EQ(view->picture().size(), QSize(300, 400));
     EXPECT_EQ(view->pictureFrame().m_rect.width(), 150);
     EXPECT_EQ(view->pictureFrame().m_rect.height(), 200);
     EXPECT_EQ(view->cropFrame().m_rect, crop);
-    view->OnViewTransform(0);
-    view->OnViewTransform(5);
+    // Codes outside the four leave the picture as it is.
+    view->OnViewTransform(PictureTransform(0));
+    view->OnViewTransform(PictureTransform(5));
     EXPECT_EQ(view->picture().size(), QSize(300, 400));
 }
 
@@ -312,6 +313,25 @@ TEST_F(ViewTest, PictureDragMovesThePictureAndACropClickMovesNothing)
     const QImage screen = view->grab().toImage();
     EXPECT_EQ(screen.pixel(320, 300), qRgb(255, 255, 255));
     EXPECT_NE(screen.pixel(340, 300), qRgb(255, 255, 255));
+}
+
+TEST_F(ViewTest, RightButtonCancelsACropDragAndOtherButtonsLeaveItGoing)
+{
+    auto view = makeView(writePicture(path("t.png"), 80, 60), writePicture(path("s.png"), 400, 300));
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(40, 30));
+    QTest::mouseMove(view.get(), QPoint(60, 50));
+    QTest::mousePress(view.get(), Qt::MiddleButton, {}, QPoint(60, 50));
+    QTest::mouseMove(view.get(), QPoint(70, 60));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 35, 35, 115, 95 }));
+
+    QTest::mousePress(view.get(), Qt::RightButton, {}, QPoint(70, 60));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    EXPECT_EQ(view->cropFrame().m_strLabel, QStringLiteral("80X60"));
+    // The drag is over: the left button's release and later moves change nothing.
+    QTest::mouseMove(view.get(), QPoint(90, 80));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(90, 80));
+    EXPECT_EQ(view->cropFrame().m_rect, (Rect { 5, 5, 85, 65 }));
+    EXPECT_EQ(view->pictureFrame().m_rect, (Rect { 310, 210, 710, 510 }));
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(ViewToolsTest, WheelZoomsAboutThePointerAndSaysWhere)
     EXPECT_EQ(taken.at(1).at(0).toInt(), 150);
     EXPECT_EQ(taken.at(2).at(0).toInt(), 175);
     EXPECT_EQ(taken.at(3).at(0).toInt(), 150);
-    EXPECT_EQ(view->placement().m_fScale, 1.5f);
+    EXPECT_EQ(view->pictureFrame().m_fScale, 1.5f);
     // The crop frame stays, as for any zoom.
     EXPECT_EQ(view->cropFrame().m_rect, crop);
 }

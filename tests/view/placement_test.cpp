@@ -1,105 +1,106 @@
 #include "view/placement.h"
 
+#include <QSize>
 #include <gtest/gtest.h>
 
 namespace hueset {
 namespace {
 
-PicturePlacement placed(int imageWidth, int imageHeight, int clientWidth, int clientHeight, Rect& rect)
+// A picture as loaded, at (0, 0) in its own size, after the first size notification.
+CPictureTracker placed(int imageWidth, int imageHeight, int clientWidth, int clientHeight)
 {
-    PicturePlacement p;
+    CPictureTracker p;
     p.m_nImageWidth = imageWidth;
     p.m_nImageHeight = imageHeight;
-    rect = { 0, 0, imageWidth, imageHeight };
+    p.m_rect = { 0, 0, imageWidth, imageHeight };
     bool firstSize = true;
-    p.Resize(clientWidth, clientHeight, firstSize, rect);
+    p.Resize(clientWidth, clientHeight, firstSize);
     EXPECT_FALSE(firstSize);
     return p;
 }
 
 struct CentreCase {
-    int imageWidth, imageHeight, clientWidth, clientHeight;
+    QSize image;
+    QSize client;
     Rect expected;
 };
 
-TEST(PicturePlacement, FirstSizeCentresAtFullScale)
+TEST(PictureFramePlacement, FirstSizeCentresAtFullScale)
 {
     const CentreCase cases[] = {
-        { 800, 600, 1000, 700, { 110, 60, 910, 660 } }, { 1600, 1200, 1000, 700, { -290, -240, 1310, 960 } },
-        { 800, 600, 1001, 700, { 110, 60, 910, 660 } }, // odd client width halves by truncation
+        { .image = { 800, 600 }, .client = { 1000, 700 }, .expected = { 110, 60, 910, 660 } },
+        { .image = { 1600, 1200 }, .client = { 1000, 700 }, .expected = { -290, -240, 1310, 960 } },
+        // An odd client width halves by truncation.
+        { .image = { 800, 600 }, .client = { 1001, 700 }, .expected = { 110, 60, 910, 660 } },
     };
     for (const auto& c : cases) {
-        Rect rect;
-        const auto p = placed(c.imageWidth, c.imageHeight, c.clientWidth, c.clientHeight, rect);
-        EXPECT_EQ(rect, c.expected) << c.imageWidth << "x" << c.imageHeight << " in " << c.clientWidth;
+        const auto p = placed(c.image.width(), c.image.height(), c.client.width(), c.client.height());
+        EXPECT_EQ(p.m_rect, c.expected)
+            << c.image.width() << "x" << c.image.height() << " in " << c.client.width();
         EXPECT_EQ(p.m_fScale, 1.0f);
     }
 }
 
-TEST(PicturePlacement, BestFitThenRecentreLosesAPixelToTheStoredScale)
+TEST(PictureFramePlacement, BestFitThenRecentreLosesAPixelToTheStoredScale)
 {
-    Rect rect;
-    auto p = placed(1600, 1200, 1000, 700, rect);
-    p.Zoom(0, rect);
-    EXPECT_EQ(rect, (Rect { 47, 10, 953, 690 }));
+    auto p = placed(1600, 1200, 1000, 700);
+    p.Zoom(0);
+    EXPECT_EQ(p.m_rect, (Rect { 47, 10, 953, 690 }));
     EXPECT_EQ(p.m_fScale, static_cast<float>(680.0 / 1200.0));
 
-    p.Layout(true, rect);
-    EXPECT_EQ(rect, (Rect { 57, 20, 963, 699 }));
+    p.LayoutAtCurrentScale();
+    EXPECT_EQ(p.m_rect, (Rect { 57, 20, 963, 699 }));
 
     // A later size notification keeps the fitted scale instead of fitting again.
     bool firstSize = false;
-    p.Resize(1400, 900, firstSize, rect);
-    EXPECT_EQ(rect.width(), 906);
-    EXPECT_EQ(rect.height(), 679);
+    p.Resize(1400, 900, firstSize);
+    EXPECT_EQ(p.m_rect.width(), 906);
+    EXPECT_EQ(p.m_rect.height(), 679);
 }
 
-TEST(PicturePlacement, BestFitAlongTheWidthCentresVertically)
+TEST(PictureFramePlacement, BestFitAlongTheWidthCentresVertically)
 {
-    Rect rect;
-    auto p = placed(400, 100, 1000, 700, rect);
-    p.Zoom(0, rect); // small pictures are enlarged too
-    EXPECT_EQ(rect.left, 10);
-    EXPECT_EQ(rect.width(), 980);
-    EXPECT_EQ(rect.height(), 245);
-    EXPECT_EQ(rect.top, (680 - 245) / 2 + 10);
+    auto p = placed(400, 100, 1000, 700);
+    p.Zoom(0); // small pictures are enlarged too
+    EXPECT_EQ(p.m_rect.left, 10);
+    EXPECT_EQ(p.m_rect.width(), 980);
+    EXPECT_EQ(p.m_rect.height(), 245);
+    EXPECT_EQ(p.m_rect.top, (680 - 245) / 2 + 10);
 }
 
-TEST(PicturePlacement, ZoomPercentages)
+TEST(PictureFramePlacement, ZoomPercentages)
 {
     EXPECT_EQ(scaleForPercent(10), 0.099999994f);
     for (int percent = 25; percent <= 200; percent += 25)
         EXPECT_EQ(scaleForPercent(percent), percent / 100.0f) << percent;
 
-    Rect rect;
-    auto p = placed(1600, 1200, 1000, 700, rect);
-    p.Zoom(50, rect);
-    EXPECT_EQ(rect, (Rect { 110, 60, 910, 660 }));
+    auto p = placed(1600, 1200, 1000, 700);
+    p.Zoom(50);
+    EXPECT_EQ(p.m_rect, (Rect { 110, 60, 910, 660 }));
 
-    auto q = placed(1000, 500, 1000, 700, rect);
-    q.Zoom(10, rect);
-    EXPECT_EQ(rect.width(), 99);
+    auto q = placed(1000, 500, 1000, 700);
+    q.Zoom(10);
+    EXPECT_EQ(q.m_rect.width(), 99);
 }
 
-TEST(PicturePlacement, IgnoresEmptyClientsAndMissingPictures)
+TEST(PictureFramePlacement, IgnoresEmptyClientsAndMissingPictures)
 {
-    Rect rect;
-    auto p = placed(800, 600, 1000, 700, rect);
-    const Rect before = rect;
+    auto p = placed(800, 600, 1000, 700);
+    const Rect before = p.m_rect;
     bool firstSize = false;
-    p.Resize(0, 500, firstSize, rect); // minimised
-    EXPECT_EQ(rect, before);
+    p.Resize(0, 500, firstSize); // minimised
+    EXPECT_EQ(p.m_rect, before);
     EXPECT_EQ(p.m_nClientWidth, 1000);
 
-    PicturePlacement empty;
-    Rect none;
+    CPictureTracker empty;
     bool first = true;
-    empty.Resize(1000, 700, first, none);
+    empty.Resize(1000, 700, first);
     EXPECT_TRUE(first);
     EXPECT_EQ(empty.m_nClientWidth, 0);
-    empty.Zoom(0, none);
-    empty.Zoom(50, none);
-    EXPECT_EQ(none, Rect {});
+    empty.Zoom(0);
+    empty.Zoom(50);
+    empty.LayoutBestFit();
+    EXPECT_EQ(empty.m_rect, Rect {});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "view/placement.h"
 #include "view/tracker.h"
 
 #include <QImage>
@@ -32,63 +33,113 @@ CPictureTracker pictureFrame(Rect rect)
     return picture;
 }
 
+using enum CRectTracker::TrackerHit;
+
 struct HitCase {
     const char* name;
     Rect rect;
     QPoint point;
-    int code;
+    CRectTracker::TrackerHit hit;
 };
 
 // Crop frame (10, 10, 110, 60): border one pixel outside, 4 x 4 handles in the band
 // x 6..9 / 110..113 and y 6..9 / 60..63; edge midpoints at x 58, y 33.
 const std::vector<HitCase> kCropHits = {
-    { "top-left handle, outer corner", { 10, 10, 110, 60 }, { 6, 6 }, 0 },
-    { "top-left handle, on the border", { 10, 10, 110, 60 }, { 9, 9 }, 0 },
-    { "top-right handle", { 10, 10, 110, 60 }, { 113, 6 }, 1 },
-    { "bottom-right handle", { 10, 10, 110, 60 }, { 110, 60 }, 2 },
-    { "bottom-left handle", { 10, 10, 110, 60 }, { 6, 63 }, 3 },
-    { "top handle", { 10, 10, 110, 60 }, { 61, 7 }, 4 },
-    { "right handle", { 10, 10, 110, 60 }, { 111, 34 }, 5 },
-    { "bottom handle", { 10, 10, 110, 60 }, { 58, 62 }, 6 },
-    { "left handle", { 10, 10, 110, 60 }, { 7, 36 }, 7 },
-    { "left border line", { 10, 10, 110, 60 }, { 9, 20 }, 8 },
-    { "right border line", { 10, 10, 110, 60 }, { 110, 20 }, 8 },
-    { "inside", { 10, 10, 110, 60 }, { 50, 30 }, 8 },
-    { "handle band between handles", { 10, 10, 110, 60 }, { 7, 20 }, -1 },
-    { "just beyond the right handles", { 10, 10, 110, 60 }, { 114, 34 }, -1 },
-    { "just below the bottom-right handle", { 10, 10, 110, 60 }, { 113, 64 }, -1 },
-    { "far outside", { 10, 10, 110, 60 }, { 300, 300 }, -1 },
+    { .name = "top-left handle, outer corner",
+        .rect = { 10, 10, 110, 60 },
+        .point = { 6, 6 },
+        .hit = hitTopLeft },
+    { .name = "top-left handle, on the border",
+        .rect = { 10, 10, 110, 60 },
+        .point = { 9, 9 },
+        .hit = hitTopLeft },
+    { .name = "top-right handle", .rect = { 10, 10, 110, 60 }, .point = { 113, 6 }, .hit = hitTopRight },
+    { .name = "bottom-right handle",
+        .rect = { 10, 10, 110, 60 },
+        .point = { 110, 60 },
+        .hit = hitBottomRight },
+    { .name = "bottom-left handle", .rect = { 10, 10, 110, 60 }, .point = { 6, 63 }, .hit = hitBottomLeft },
+    { .name = "top handle", .rect = { 10, 10, 110, 60 }, .point = { 61, 7 }, .hit = hitTop },
+    { .name = "right handle", .rect = { 10, 10, 110, 60 }, .point = { 111, 34 }, .hit = hitRight },
+    { .name = "bottom handle", .rect = { 10, 10, 110, 60 }, .point = { 58, 62 }, .hit = hitBottom },
+    { .name = "left handle", .rect = { 10, 10, 110, 60 }, .point = { 7, 36 }, .hit = hitLeft },
+    { .name = "left border line", .rect = { 10, 10, 110, 60 }, .point = { 9, 20 }, .hit = hitMiddle },
+    { .name = "right border line", .rect = { 10, 10, 110, 60 }, .point = { 110, 20 }, .hit = hitMiddle },
+    { .name = "inside", .rect = { 10, 10, 110, 60 }, .point = { 50, 30 }, .hit = hitMiddle },
+    { .name = "handle band between handles",
+        .rect = { 10, 10, 110, 60 },
+        .point = { 7, 20 },
+        .hit = hitNothing },
+    { .name = "just beyond the right handles",
+        .rect = { 10, 10, 110, 60 },
+        .point = { 114, 34 },
+        .hit = hitNothing },
+    { .name = "just below the bottom-right handle",
+        .rect = { 10, 10, 110, 60 },
+        .point = { 113, 64 },
+        .hit = hitNothing },
+    { .name = "far outside", .rect = { 10, 10, 110, 60 }, .point = { 300, 300 }, .hit = hitNothing },
     // Inverted frames answer with the code that moves the edges under the point.
-    { "inverted both ways, visual top-left", { 110, 60, 10, 10 }, { 6, 6 }, 2 },
-    { "inverted both ways, visual bottom-right", { 110, 60, 10, 10 }, { 112, 62 }, 0 },
-    { "inverted both ways, visual top edge", { 110, 60, 10, 10 }, { 61, 7 }, 6 },
-    { "inverted left-right, visual top-left", { 110, 10, 10, 60 }, { 6, 6 }, 1 },
-    { "inverted left-right, visual right edge", { 110, 10, 10, 60 }, { 111, 34 }, 7 },
-    { "inverted top-bottom, visual bottom-left", { 10, 60, 110, 10 }, { 6, 63 }, 0 },
-    { "off the view", { -200, -100, -100, -50 }, { -204, -104 }, 0 },
+    { .name = "inverted both ways, visual top-left",
+        .rect = { 110, 60, 10, 10 },
+        .point = { 6, 6 },
+        .hit = hitBottomRight },
+    { .name = "inverted both ways, visual bottom-right",
+        .rect = { 110, 60, 10, 10 },
+        .point = { 112, 62 },
+        .hit = hitTopLeft },
+    { .name = "inverted both ways, visual top edge",
+        .rect = { 110, 60, 10, 10 },
+        .point = { 61, 7 },
+        .hit = hitBottom },
+    { .name = "inverted left-right, visual top-left",
+        .rect = { 110, 10, 10, 60 },
+        .point = { 6, 6 },
+        .hit = hitTopRight },
+    { .name = "inverted left-right, visual right edge",
+        .rect = { 110, 10, 10, 60 },
+        .point = { 111, 34 },
+        .hit = hitLeft },
+    { .name = "inverted top-bottom, visual bottom-left",
+        .rect = { 10, 60, 110, 10 },
+        .point = { 6, 63 },
+        .hit = hitTopLeft },
+    { .name = "off the view", .rect = { -200, -100, -100, -50 }, .point = { -204, -104 }, .hit = hitTopLeft },
 };
 
 TEST(CropTrackerHitTest, CodesAroundTheFrame)
 {
     for (const HitCase& c : kCropHits) {
         const CCropTracker crop = cropFrame(c.rect);
-        EXPECT_EQ(crop.HitTest(c.point), c.code) << c.name;
+        EXPECT_EQ(crop.HitTest(c.point), c.hit) << c.name;
     }
 }
 
 TEST(PictureTrackerHitTest, HandlesLieInsideTheUndrawnFrame)
 {
     const std::vector<HitCase> cases = {
-        { "top-left corner pixel", { 0, 0, 100, 50 }, { 0, 0 }, 0 },
-        { "bottom-right handle", { 0, 0, 100, 50 }, { 97, 47 }, 2 },
-        { "top handle", { 0, 0, 100, 50 }, { 49, 1 }, 4 },
-        { "middle", { 0, 0, 100, 50 }, { 50, 25 }, 8 },
-        { "right edge is outside", { 0, 0, 100, 50 }, { 100, 25 }, -1 },
-        { "small picture: 2 x 2 handles", { 0, 0, 5, 5 }, { 3, 3 }, 2 },
-        { "small picture: beside the handle", { 0, 0, 5, 5 }, { 2, 2 }, 8 },
+        { .name = "top-left corner pixel", .rect = { 0, 0, 100, 50 }, .point = { 0, 0 }, .hit = hitTopLeft },
+        { .name = "bottom-right handle",
+            .rect = { 0, 0, 100, 50 },
+            .point = { 97, 47 },
+            .hit = hitBottomRight },
+        { .name = "top handle", .rect = { 0, 0, 100, 50 }, .point = { 49, 1 }, .hit = hitTop },
+        { .name = "middle", .rect = { 0, 0, 100, 50 }, .point = { 50, 25 }, .hit = hitMiddle },
+        { .name = "right edge is outside",
+            .rect = { 0, 0, 100, 50 },
+            .point = { 100, 25 },
+            .hit = hitNothing },
+        { .name = "small picture: 2 x 2 handles",
+            .rect = { 0, 0, 5, 5 },
+            .point = { 3, 3 },
+            .hit = hitBottomRight },
+        { .name = "small picture: beside the handle",
+            .rect = { 0, 0, 5, 5 },
+            .point = { 2, 2 },
+            .hit = hitMiddle },
     };
     for (const HitCase& c : cases)
-        EXPECT_EQ(pictureFrame(c.rect).HitTest(c.point), c.code) << c.name;
+        EXPECT_EQ(pictureFrame(c.rect).HitTest(c.point), c.hit) << c.name;
 }
 
 TEST(TrackerHandles, SizeAndMaskFollowTheFrameSize)
@@ -101,16 +152,16 @@ TEST(TrackerHandles, SizeAndMaskFollowTheFrameSize)
     };
     const int outside = CRectTracker::dottedLine | CRectTracker::resizeOutside;
     const std::vector<Case> cases = {
-        { { 0, 0, 100, 50 }, 0, 4, 0xFF },
-        { { 100, 50, 0, 0 }, 0, 4, 0xFF },
-        { { 0, 0, 6, 100 }, 0, 3, 0xAF },
-        { { 0, 0, 100, 6 }, 0, 3, 0x5F },
-        { { 0, 0, 16, 16 }, 0, 4, 0x0F },
-        { { 0, 0, 17, 17 }, 0, 4, 0xFF },
-        { { 0, 0, 7, 3 }, 0, 1, 0x0F },
-        { { 0, 0, 0, 0 }, 0, 0, 0x0F },
-        { { 0, 0, 2, 2 }, outside, 4, 0x0F },
-        { { 0, 0, 100, 2 }, outside, 4, 0x5F },
+        { .rect = { 0, 0, 100, 50 }, .style = 0, .size = 4, .mask = 0xFF },
+        { .rect = { 100, 50, 0, 0 }, .style = 0, .size = 4, .mask = 0xFF },
+        { .rect = { 0, 0, 6, 100 }, .style = 0, .size = 3, .mask = 0xAF },
+        { .rect = { 0, 0, 100, 6 }, .style = 0, .size = 3, .mask = 0x5F },
+        { .rect = { 0, 0, 16, 16 }, .style = 0, .size = 4, .mask = 0x0F },
+        { .rect = { 0, 0, 17, 17 }, .style = 0, .size = 4, .mask = 0xFF },
+        { .rect = { 0, 0, 7, 3 }, .style = 0, .size = 1, .mask = 0x0F },
+        { .rect = { 0, 0, 0, 0 }, .style = 0, .size = 0, .mask = 0x0F },
+        { .rect = { 0, 0, 2, 2 }, .style = outside, .size = 4, .mask = 0x0F },
+        { .rect = { 0, 0, 100, 2 }, .style = outside, .size = 4, .mask = 0x5F },
     };
     for (const Case& c : cases) {
         CRectTracker tracker;
@@ -126,7 +177,7 @@ TEST(TrackerHandles, SizeAndMaskFollowTheFrameSize)
 struct DragCase {
     const char* name;
     Rect start;
-    int code;
+    CRectTracker::TrackerHit hit;
     float aspect;
     QPoint press;
     std::vector<QPoint> moves;
@@ -135,58 +186,202 @@ struct DragCase {
 };
 
 const std::vector<DragCase> kDrags = {
-    { "press and release elsewhere without a move", { 10, 10, 110, 110 }, 2, 1.0f, { 111, 111 }, {},
-        { 150, 170 }, { 10, 10, 110, 110 } },
-    { "middle moves, size kept", { 10, 10, 110, 110 }, 8, 1.0f, { 50, 50 }, { { 60, 45 } }, { 70, 40 },
-        { 30, 0, 130, 100 } },
-    { "middle moves off the view", { 5, 5, 105, 105 }, 8, 1.3f, { 50, 50 }, { { -100, -200 } },
-        { -100, -200 }, { -145, -245, -45, -145 } },
-    { "right handle: height from width", { 10, 10, 110, 60 }, 5, 2.0f, { 111, 35 }, { { 151, 35 } },
-        { 151, 99 }, { 10, 10, 150, 80 } },
-    { "left handle: height from width, top stays", { 10, 10, 110, 60 }, 7, 2.0f, { 8, 35 }, { { 28, 99 } },
-        { 28, 99 }, { 30, 10, 110, 50 } },
-    { "top handle: width from height, left stays", { 10, 10, 110, 60 }, 4, 2.0f, { 60, 8 }, { { 999, 18 } },
-        { 999, 18 }, { 10, 20, 90, 60 } },
-    { "bottom handle, aspect 1.5, height 101", { 10, 10, 110, 110 }, 6, 1.5f, { 60, 112 }, { { 0, 113 } },
-        { 0, 113 }, { 10, 10, 161, 111 } },
-    { "negative sum rounds the width up", { -300, 10, -200, 110 }, 6, 1.5f, { -250, 110 }, { { -250, 111 } },
-        { -250, 111 }, { -300, 10, -148, 111 } },
-    { "left corner follows the pointer sideways", { 10, 10, 110, 110 }, 0, 1.0f, { 8, 8 }, { { 30, 50 } },
-        { 30, 50 }, { 32, 52, 90, 110 } },
-    { "right corner dragged sideways changes nothing", { 10, 10, 110, 110 }, 2, 1.0f, { 112, 112 },
-        { { 200, 112 } }, { 200, 112 }, { 10, 10, 110, 110 } },
-    { "right handle at the minimum width", { 10, 10, 110, 110 }, 5, 1.0f, { 110, 50 }, { { 14, 50 } },
-        { 14, 50 }, { 10, 10, 18, 14 } },
-    { "bottom handle at the minimum height", { 10, 10, 110, 110 }, 6, 1.0f, { 60, 110 }, { { 60, 13 } },
-        { 60, 13 }, { 10, 10, 13, 18 } },
-    { "aspect 0: top handle resizes freely", { 10, 10, 110, 110 }, 4, 0.0f, { 60, 10 }, { { 60, 40 } },
-        { 60, 40 }, { 10, 40, 110, 110 } },
-    { "aspect 0: right handle resizes freely", { 10, 10, 110, 110 }, 5, 0.0f, { 110, 60 }, { { 60, 90 } },
-        { 60, 90 }, { 10, 10, 60, 110 } },
-    { "aspect 0: corner follows both ways", { 10, 10, 110, 110 }, 2, 0.0f, { 110, 110 }, { { 150, 130 } },
-        { 150, 130 }, { 10, 10, 150, 130 } },
-    { "aspect 0: a move keeps the size", { 10, 10, 110, 60 }, 8, 0.0f, { 50, 50 }, { { 60, 70 } }, { 60, 70 },
-        { 20, 30, 120, 80 } },
+    { .name = "press and release elsewhere without a move",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottomRight,
+        .aspect = 1.0f,
+        .press = { 111, 111 },
+        .moves = {},
+        .release = { 150, 170 },
+        .expected = { 10, 10, 110, 110 } },
+    { .name = "middle moves, size kept",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitMiddle,
+        .aspect = 1.0f,
+        .press = { 50, 50 },
+        .moves = { { 60, 45 } },
+        .release = { 70, 40 },
+        .expected = { 30, 0, 130, 100 } },
+    { .name = "middle moves off the view",
+        .start = { 5, 5, 105, 105 },
+        .hit = hitMiddle,
+        .aspect = 1.3f,
+        .press = { 50, 50 },
+        .moves = { { -100, -200 } },
+        .release = { -100, -200 },
+        .expected = { -145, -245, -45, -145 } },
+    { .name = "right handle: height from width",
+        .start = { 10, 10, 110, 60 },
+        .hit = hitRight,
+        .aspect = 2.0f,
+        .press = { 111, 35 },
+        .moves = { { 151, 35 } },
+        .release = { 151, 99 },
+        .expected = { 10, 10, 150, 80 } },
+    { .name = "left handle: height from width, top stays",
+        .start = { 10, 10, 110, 60 },
+        .hit = hitLeft,
+        .aspect = 2.0f,
+        .press = { 8, 35 },
+        .moves = { { 28, 99 } },
+        .release = { 28, 99 },
+        .expected = { 30, 10, 110, 50 } },
+    { .name = "top handle: width from height, left stays",
+        .start = { 10, 10, 110, 60 },
+        .hit = hitTop,
+        .aspect = 2.0f,
+        .press = { 60, 8 },
+        .moves = { { 999, 18 } },
+        .release = { 999, 18 },
+        .expected = { 10, 20, 90, 60 } },
+    { .name = "bottom handle, aspect 1.5, height 101",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottom,
+        .aspect = 1.5f,
+        .press = { 60, 112 },
+        .moves = { { 0, 113 } },
+        .release = { 0, 113 },
+        .expected = { 10, 10, 161, 111 } },
+    { .name = "negative sum rounds the width up",
+        .start = { -300, 10, -200, 110 },
+        .hit = hitBottom,
+        .aspect = 1.5f,
+        .press = { -250, 110 },
+        .moves = { { -250, 111 } },
+        .release = { -250, 111 },
+        .expected = { -300, 10, -148, 111 } },
+    { .name = "left corner follows the pointer sideways",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitTopLeft,
+        .aspect = 1.0f,
+        .press = { 8, 8 },
+        .moves = { { 30, 50 } },
+        .release = { 30, 50 },
+        .expected = { 32, 52, 90, 110 } },
+    { .name = "right corner dragged sideways changes nothing",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottomRight,
+        .aspect = 1.0f,
+        .press = { 112, 112 },
+        .moves = { { 200, 112 } },
+        .release = { 200, 112 },
+        .expected = { 10, 10, 110, 110 } },
+    { .name = "right handle at the minimum width",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitRight,
+        .aspect = 1.0f,
+        .press = { 110, 50 },
+        .moves = { { 14, 50 } },
+        .release = { 14, 50 },
+        .expected = { 10, 10, 18, 14 } },
+    { .name = "bottom handle at the minimum height",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottom,
+        .aspect = 1.0f,
+        .press = { 60, 110 },
+        .moves = { { 60, 13 } },
+        .release = { 60, 13 },
+        .expected = { 10, 10, 13, 18 } },
+    { .name = "aspect 0: top handle resizes freely",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitTop,
+        .aspect = 0.0f,
+        .press = { 60, 10 },
+        .moves = { { 60, 40 } },
+        .release = { 60, 40 },
+        .expected = { 10, 40, 110, 110 } },
+    { .name = "aspect 0: right handle resizes freely",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitRight,
+        .aspect = 0.0f,
+        .press = { 110, 60 },
+        .moves = { { 60, 90 } },
+        .release = { 60, 90 },
+        .expected = { 10, 10, 60, 110 } },
+    { .name = "aspect 0: corner follows both ways",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottomRight,
+        .aspect = 0.0f,
+        .press = { 110, 110 },
+        .moves = { { 150, 130 } },
+        .release = { 150, 130 },
+        .expected = { 10, 10, 150, 130 } },
+    { .name = "aspect 0: a move keeps the size",
+        .start = { 10, 10, 110, 60 },
+        .hit = hitMiddle,
+        .aspect = 0.0f,
+        .press = { 50, 50 },
+        .moves = { { 60, 70 } },
+        .release = { 60, 70 },
+        .expected = { 20, 30, 120, 80 } },
 };
 
 // Dragged past the opposite edge: the frame stops at the minimum and stays upright.
 const std::vector<DragCase> kPastTheEdge = {
-    { "right handle past the left edge", { 10, 10, 110, 110 }, 5, 1.0f, { 110, 50 }, { { -50, 50 } },
-        { -50, 50 }, { 10, 10, 18, 18 } },
-    { "left handle past the right edge", { 10, 10, 110, 110 }, 7, 2.0f, { 10, 50 }, { { 300, 50 } },
-        { 300, 50 }, { 102, 10, 110, 14 } },
-    { "bottom handle past the top edge", { 10, 10, 110, 110 }, 6, 1.5f, { 60, 110 }, { { 60, -100 } },
-        { 60, -100 }, { 10, 10, 22, 18 } },
-    { "top handle past the bottom edge", { 10, 10, 110, 110 }, 4, 1.0f, { 60, 10 }, { { 60, 300 } },
-        { 60, 300 }, { 10, 102, 18, 110 } },
-    { "top-left corner past the bottom-right", { 10, 10, 110, 110 }, 0, 1.0f, { 10, 10 }, { { 200, 200 } },
-        { 200, 200 }, { 102, 102, 110, 110 } },
-    { "top-right corner past the bottom-left", { 10, 10, 110, 110 }, 1, 1.0f, { 110, 10 }, { { 0, 200 } },
-        { 0, 200 }, { 10, 102, 18, 110 } },
-    { "bottom-left corner past the top-right", { 10, 10, 110, 110 }, 3, 1.0f, { 10, 110 }, { { 200, 0 } },
-        { 200, 0 }, { 182, 10, 190, 18 } },
-    { "bottom-right corner past the top-left", { 10, 10, 110, 110 }, 2, 1.0f, { 110, 110 },
-        { { -100, -100 } }, { -100, -100 }, { 10, 10, 18, 18 } },
+    { .name = "right handle past the left edge",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitRight,
+        .aspect = 1.0f,
+        .press = { 110, 50 },
+        .moves = { { -50, 50 } },
+        .release = { -50, 50 },
+        .expected = { 10, 10, 18, 18 } },
+    { .name = "left handle past the right edge",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitLeft,
+        .aspect = 2.0f,
+        .press = { 10, 50 },
+        .moves = { { 300, 50 } },
+        .release = { 300, 50 },
+        .expected = { 102, 10, 110, 14 } },
+    { .name = "bottom handle past the top edge",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottom,
+        .aspect = 1.5f,
+        .press = { 60, 110 },
+        .moves = { { 60, -100 } },
+        .release = { 60, -100 },
+        .expected = { 10, 10, 22, 18 } },
+    { .name = "top handle past the bottom edge",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitTop,
+        .aspect = 1.0f,
+        .press = { 60, 10 },
+        .moves = { { 60, 300 } },
+        .release = { 60, 300 },
+        .expected = { 10, 102, 18, 110 } },
+    { .name = "top-left corner past the bottom-right",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitTopLeft,
+        .aspect = 1.0f,
+        .press = { 10, 10 },
+        .moves = { { 200, 200 } },
+        .release = { 200, 200 },
+        .expected = { 102, 102, 110, 110 } },
+    { .name = "top-right corner past the bottom-left",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitTopRight,
+        .aspect = 1.0f,
+        .press = { 110, 10 },
+        .moves = { { 0, 200 } },
+        .release = { 0, 200 },
+        .expected = { 10, 102, 18, 110 } },
+    { .name = "bottom-left corner past the top-right",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottomLeft,
+        .aspect = 1.0f,
+        .press = { 10, 110 },
+        .moves = { { 200, 0 } },
+        .release = { 200, 0 },
+        .expected = { 182, 10, 190, 18 } },
+    { .name = "bottom-right corner past the top-left",
+        .start = { 10, 10, 110, 110 },
+        .hit = hitBottomRight,
+        .aspect = 1.0f,
+        .press = { 110, 110 },
+        .moves = { { -100, -100 } },
+        .release = { -100, -100 },
+        .expected = { 10, 10, 18, 18 } },
 };
 
 void runDrag(const DragCase& c)
@@ -194,17 +389,15 @@ void runDrag(const DragCase& c)
     SCOPED_TRACE(c.name);
     CCropTracker crop = cropFrame(c.start);
     TrackDrag drag;
-    ASSERT_TRUE(drag.press(crop, c.code, c.press, c.aspect));
+    ASSERT_TRUE(drag.press(crop, c.hit, c.press, c.aspect));
     for (const QPoint& p : c.moves) {
-        const DragUpdate update = drag.move(p);
-        EXPECT_FALSE(update.finished);
+        drag.move(p);
+        EXPECT_TRUE(drag.active());
         EXPECT_EQ(crop.m_strLabel, CCropTracker::sizeLabel(crop.m_rect.width(), crop.m_rect.height()));
     }
-    const DragUpdate last = drag.release(c.release);
-    EXPECT_TRUE(last.finished);
+    drag.release(c.release);
     EXPECT_FALSE(drag.active());
     EXPECT_EQ(crop.m_rect, c.expected);
-    EXPECT_EQ(drag.result(), c.expected != c.start);
     EXPECT_EQ(crop.m_strLabel, CCropTracker::sizeLabel(c.expected.width(), c.expected.height()));
 }
 
@@ -221,7 +414,7 @@ TEST(TrackDrag, PastTheOppositeEdgeStaysUprightAtTheMinimum)
         // Every point on the way stays upright too.
         CCropTracker crop = cropFrame(c.start);
         TrackDrag drag;
-        drag.press(crop, c.code, c.press, c.aspect);
+        drag.press(crop, c.hit, c.press, c.aspect);
         for (int step = 0; step <= 20; ++step) {
             const QPoint p = c.press + (c.moves.front() - c.press) * step / 20;
             drag.move(p);
@@ -250,9 +443,9 @@ TEST(TrackDrag, CancelRestoresFrameAndLabel)
         DragUpdate (*cancel)(TrackDrag&);
     };
     const std::vector<Case> cases = {
-        { "Escape", [](TrackDrag& d) { return d.keyPress(Qt::Key_Escape); } },
-        { "escape()", [](TrackDrag& d) { return d.escape(); } },
-        { "right button", [](TrackDrag& d) { return d.rightButton(); } },
+        { .name = "Escape", .cancel = [](TrackDrag& d) { return d.keyPress(Qt::Key_Escape); } },
+        { .name = "escape()", .cancel = [](TrackDrag& d) { return d.escape(); } },
+        { .name = "right button", .cancel = [](TrackDrag& d) { return d.rightButton(); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,9 +455,8 @@ TEST(TrackDrag, CancelRestoresFrameAndLabel)
         drag.move({ 150, 200 });
         ASSERT_EQ(crop.m_strLabel, QStringLiteral("190X190"));
         const DragUpdate update = c.cancel(drag);
-        EXPECT_TRUE(update.finished);
+        EXPECT_FALSE(drag.active());
         EXPECT_TRUE(update.changed);
-        EXPECT_FALSE(drag.result());
         EXPECT_EQ(crop.m_rect, (Rect { 10, 10, 110, 110 }));
         EXPECT_EQ(crop.m_strLabel, QStringLiteral("100X100"));
     }
@@ -279,7 +471,7 @@ TEST(TrackDrag, OtherKeysAreSwallowedAndTheDragGoesOn)
     for (int key : { int(Qt::Key_A), int(Qt::Key_Left), int(Qt::Key_Return), int(Qt::Key_Space) }) {
         const DragUpdate update = drag.keyPress(key);
         EXPECT_FALSE(update.changed);
-        EXPECT_FALSE(update.finished);
+        EXPECT_TRUE(drag.active());
     }
     EXPECT_TRUE(drag.active());
     EXPECT_EQ(crop.m_rect, (Rect { 20, 20, 120, 120 }));
@@ -293,8 +485,8 @@ TEST(TrackDrag, CaptureLostKeepsATrackedFrameOnly)
     TrackDrag drag;
     drag.press(moved, CRectTracker::hitMiddle, { 50, 50 }, 1.0f);
     drag.move({ 55, 50 });
-    EXPECT_TRUE(drag.captureLost().finished);
-    EXPECT_TRUE(drag.result());
+    drag.captureLost();
+    EXPECT_FALSE(drag.active());
     EXPECT_EQ(moved.m_rect, (Rect { 15, 10, 115, 110 }));
 
     // A move that left the frame where it was does not count as moved.
@@ -302,7 +494,7 @@ TEST(TrackDrag, CaptureLostKeepsATrackedFrameOnly)
     drag.press(still, CRectTracker::hitBottomRight, { 110, 110 }, 1.0f);
     drag.move({ 300, 110 });
     drag.captureLost();
-    EXPECT_FALSE(drag.result());
+    EXPECT_FALSE(drag.active());
     EXPECT_EQ(still.m_rect, (Rect { 10, 10, 110, 110 }));
 }
 
@@ -338,39 +530,42 @@ TEST(FramePress, CropFrameFirstAndOnlyTheCropFrame)
     struct Case {
         QPoint point;
         CRectTracker* tracker;
-        int code;
+        CRectTracker::TrackerHit hit;
     };
     const std::vector<Case> cases = {
-        { { 50, 50 }, &crop, 8 },
-        { { 7, 7 }, &crop, 0 },
-        { { 1, 1 }, &picture, 0 },
-        { { 200, 200 }, &picture, 8 },
-        { { 398, 298 }, &picture, 2 },
-        { { 500, 500 }, nullptr, -1 },
+        { .point = { 50, 50 }, .tracker = &crop, .hit = hitMiddle },
+        { .point = { 7, 7 }, .tracker = &crop, .hit = hitTopLeft },
+        { .point = { 1, 1 }, .tracker = &picture, .hit = hitTopLeft },
+        { .point = { 200, 200 }, .tracker = &picture, .hit = hitMiddle },
+        { .point = { 398, 298 }, .tracker = &picture, .hit = hitBottomRight },
+        { .point = { 500, 500 }, .tracker = nullptr, .hit = hitNothing },
     };
     for (const Case& c : cases) {
         const PressTarget target = pressTarget(crop, picture, c.point);
         EXPECT_EQ(target.tracker, c.tracker) << c.point.x() << "," << c.point.y();
-        EXPECT_EQ(target.hitCode, c.code) << c.point.x() << "," << c.point.y();
+        EXPECT_EQ(target.hit, c.hit) << c.point.x() << "," << c.point.y();
     }
 }
 
 TEST(FrameCursor, ShapesByHitCode)
 {
-    const std::vector<std::pair<int, std::optional<Qt::CursorShape>>> table = {
-        { -1, std::nullopt },
-        { 0, Qt::SizeFDiagCursor },
-        { 1, Qt::SizeBDiagCursor },
-        { 2, Qt::SizeFDiagCursor },
-        { 3, Qt::SizeBDiagCursor },
-        { 4, Qt::SizeVerCursor },
-        { 5, Qt::SizeHorCursor },
-        { 6, Qt::SizeVerCursor },
-        { 7, Qt::SizeHorCursor },
-        { 8, Qt::SizeAllCursor },
+    const struct {
+        CRectTracker::TrackerHit hit;
+        std::optional<Qt::CursorShape> shape;
+    } table[] = {
+        { .hit = hitNothing, .shape = std::nullopt },
+        { .hit = hitTopLeft, .shape = Qt::SizeFDiagCursor },
+        { .hit = hitTopRight, .shape = Qt::SizeBDiagCursor },
+        { .hit = hitBottomRight, .shape = Qt::SizeFDiagCursor },
+        { .hit = hitBottomLeft, .shape = Qt::SizeBDiagCursor },
+        { .hit = hitTop, .shape = Qt::SizeVerCursor },
+        { .hit = hitRight, .shape = Qt::SizeHorCursor },
+        { .hit = hitBottom, .shape = Qt::SizeVerCursor },
+        { .hit = hitLeft, .shape = Qt::SizeHorCursor },
+        { .hit = hitMiddle, .shape = Qt::SizeAllCursor },
     };
-    for (const auto& [code, shape] : table)
-        EXPECT_EQ(cursorForHit(code), shape) << code;
+    for (const auto& c : table)
+        EXPECT_EQ(cursorForHit(c.hit), c.shape) << c.hit;
 }
 
 TEST(FrameCursor, CropFrameThenPicture)
@@ -384,14 +579,41 @@ TEST(FrameCursor, CropFrameThenPicture)
         std::optional<Qt::CursorShape> shape;
     };
     const std::vector<Case> cases = {
-        { "crop middle over the picture", { 10, 10, 110, 110 }, { 50, 50 }, true, Qt::SizeAllCursor },
-        { "crop bottom-right handle", { 10, 10, 110, 110 }, { 112, 112 }, true, Qt::SizeFDiagCursor },
-        { "crop right handle", { 10, 10, 110, 110 }, { 111, 60 }, true, Qt::SizeHorCursor },
-        { "inverted crop, visual top-left handle", { 110, 10, 10, 110 }, { 7, 7 }, true,
-            Qt::SizeFDiagCursor },
-        { "picture middle", { 10, 10, 110, 110 }, { 200, 200 }, true, Qt::PointingHandCursor },
-        { "picture handle keeps the cursor", { 10, 10, 110, 110 }, { 398, 298 }, true, std::nullopt },
-        { "nothing", { 10, 10, 110, 110 }, { 500, 500 }, false, std::nullopt },
+        { .name = "crop middle over the picture",
+            .crop = { 10, 10, 110, 110 },
+            .point = { 50, 50 },
+            .handled = true,
+            .shape = Qt::SizeAllCursor },
+        { .name = "crop bottom-right handle",
+            .crop = { 10, 10, 110, 110 },
+            .point = { 112, 112 },
+            .handled = true,
+            .shape = Qt::SizeFDiagCursor },
+        { .name = "crop right handle",
+            .crop = { 10, 10, 110, 110 },
+            .point = { 111, 60 },
+            .handled = true,
+            .shape = Qt::SizeHorCursor },
+        { .name = "inverted crop, visual top-left handle",
+            .crop = { 110, 10, 10, 110 },
+            .point = { 7, 7 },
+            .handled = true,
+            .shape = Qt::SizeFDiagCursor },
+        { .name = "picture middle",
+            .crop = { 10, 10, 110, 110 },
+            .point = { 200, 200 },
+            .handled = true,
+            .shape = Qt::PointingHandCursor },
+        { .name = "picture handle keeps the cursor",
+            .crop = { 10, 10, 110, 110 },
+            .point = { 398, 298 },
+            .handled = true,
+            .shape = std::nullopt },
+        { .name = "nothing",
+            .crop = { 10, 10, 110, 110 },
+            .point = { 500, 500 },
+            .handled = false,
+            .shape = std::nullopt },
     };
     for (const Case& c : cases) {
         const CursorChoice choice = viewCursor(cropFrame(c.crop), picture, c.point);
@@ -517,9 +739,10 @@ TEST(CropFrameTarget, FitsTheTargetOrKeepsItsPlace)
         Rect rect;
         const char* label;
     } cases[] = {
-        { 800, 600, { 5, 5, 805, 605 }, "800X600" },
-        { 0, 0, { 5, 5, 105, 105 }, "0X0" }, // unknown target: the frame stays
-        { 0, 600, { 5, 5, 105, 105 }, "0X600" },
+        { .width = 800, .height = 600, .rect = { 5, 5, 805, 605 }, .label = "800X600" },
+        // Unknown target: the frame stays.
+        { .width = 0, .height = 0, .rect = { 5, 5, 105, 105 }, .label = "0X0" },
+        { .width = 0, .height = 600, .rect = { 5, 5, 105, 105 }, .label = "0X600" },
     };
     for (const auto& c : cases) {
         CCropTracker crop;
@@ -574,10 +797,10 @@ TEST(CropFrameTarget, ExtremeSizesSaturateAndStayUpright)
         const Rect outer = crop.outerRect();
         EXPECT_LE(outer.left, outer.right);
         EXPECT_LE(outer.top, outer.bottom);
-        for (int code = CRectTracker::hitTopLeft; code <= CRectTracker::hitLeft; ++code) {
-            const Rect handle = crop.handleRect(code);
-            EXPECT_LE(handle.left, handle.right) << code;
-            EXPECT_LE(handle.top, handle.bottom) << code;
+        for (const CRectTracker::TrackerHit hit : CRectTracker::kHandles) {
+            const Rect handle = crop.handleRect(hit);
+            EXPECT_LE(handle.left, handle.right) << hit;
+            EXPECT_LE(handle.top, handle.bottom) << hit;
         }
         QImage screen(40, 40, QImage::Format_RGB32);
         screen.fill(Qt::white);

@@ -36,18 +36,18 @@ TEST(WheelZoom, StepsFromTheShownScaleByTheZoomBoxRules)
         { .name = "a fit at 800 % goes no higher", .scale = 8.0f, .up = true, .percent = std::nullopt },
     };
     for (const Case& c : cases) {
-        PicturePlacement placement;
-        placement.m_nImageWidth = 400;
-        placement.m_nImageHeight = 300;
-        placement.m_nClientWidth = 1000;
-        placement.m_nClientHeight = 700;
-        placement.m_fScale = c.scale;
-        Rect rect = placement.centredAt(c.scale);
-        const Rect before = rect;
-        EXPECT_EQ(zoomStepAt(placement, rect, { 500, 350 }, c.up, NextZoomStep), c.percent) << c.name;
+        CPictureTracker picture;
+        picture.m_nImageWidth = 400;
+        picture.m_nImageHeight = 300;
+        picture.m_nClientWidth = 1000;
+        picture.m_nClientHeight = 700;
+        picture.m_fScale = c.scale;
+        picture.m_rect = picture.centredAt(c.scale);
+        const Rect before = picture.m_rect;
+        EXPECT_EQ(zoomStepAt(picture, { 500, 350 }, c.up, NextZoomStep), c.percent) << c.name;
         if (!c.percent) {
-            EXPECT_EQ(rect, before) << c.name << ": the picture stays";
-            EXPECT_EQ(placement.m_fScale, c.scale) << c.name << ": the scale stays";
+            EXPECT_EQ(picture.m_rect, before) << c.name << ": the picture stays";
+            EXPECT_EQ(picture.m_fScale, c.scale) << c.name << ": the scale stays";
         }
     }
 }
@@ -107,29 +107,28 @@ TEST(WheelZoom, KeepsThePicturePointUnderTheAnchor)
 
 TEST(WheelZoom, TakesTheSizeAZoomToThatPercentageGives)
 {
-    PicturePlacement placement;
-    placement.m_nImageWidth = 1000;
-    placement.m_nImageHeight = 700;
-    placement.m_nClientWidth = 1200;
-    placement.m_nClientHeight = 900;
-    placement.m_fScale = 0.25f;
-    Rect rect = placement.centredAt(0.25f);
-    ASSERT_EQ(zoomStepAt(placement, rect, { 0, 0 }, false, NextZoomStep), 10);
+    CPictureTracker picture;
+    picture.m_nImageWidth = 1000;
+    picture.m_nImageHeight = 700;
+    picture.m_nClientWidth = 1200;
+    picture.m_nClientHeight = 900;
+    picture.m_fScale = 0.25f;
+    picture.m_rect = picture.centredAt(0.25f);
+    ASSERT_EQ(zoomStepAt(picture, { 0, 0 }, false, NextZoomStep), 10);
     // 10 per cent is 0.099999994: 1000 pixels show 99 wide, as a zoom from the box does.
-    EXPECT_EQ(rect.width(), 99);
-    EXPECT_EQ(rect.height(), 69);
-    EXPECT_EQ(placement.m_fScale, scaleForPercent(10));
+    EXPECT_EQ(picture.m_rect.width(), 99);
+    EXPECT_EQ(picture.m_rect.height(), 69);
+    EXPECT_EQ(picture.m_fScale, scaleForPercent(10));
 }
 
 TEST(WheelZoom, NothingWithoutAPicture)
 {
-    PicturePlacement placement;
-    placement.m_nClientWidth = 1000;
-    placement.m_nClientHeight = 700;
-    Rect rect;
-    EXPECT_EQ(zoomStepAt(placement, rect, { 10, 10 }, true, NextZoomStep), std::nullopt);
-    EXPECT_EQ(rect, Rect {});
-    EXPECT_EQ(placement.m_fScale, 1.0f);
+    CPictureTracker picture;
+    picture.m_nClientWidth = 1000;
+    picture.m_nClientHeight = 700;
+    EXPECT_EQ(zoomStepAt(picture, { 10, 10 }, true, NextZoomStep), std::nullopt);
+    EXPECT_EQ(picture.m_rect, Rect {});
+    EXPECT_EQ(picture.m_fScale, 1.0f);
 }
 
 TEST(WheelZoom, WheelTurnsBecomeWholeSteps)
