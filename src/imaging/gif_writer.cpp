@@ -104,7 +104,8 @@ bool encodeGif(const QImage& image, QByteArray& out, QString& error)
             == GIF_OK
         && EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < image.height(); ++y)
-        ok = EGifPutLine(gif, quantized.pixels.data() + size_t(y) * size_t(image.width()), image.width()) == GIF_OK;
+        ok = EGifPutLine(gif, quantized.pixels.data() + size_t(y) * size_t(image.width()), image.width())
+            == GIF_OK;
     if (!ok)
         error = map ? gifError(gif->Error) : QStringLiteral("内存不足");
     GifFreeMapObject(map);

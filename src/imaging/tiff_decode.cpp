@@ -10,8 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <tiffio.h>
 #include <vector>
 
@@ -323,8 +323,8 @@ Blocks blocksOf(TIFF* tiff, uint32_t pictureWidth, uint32_t pictureHeight)
     return blocks;
 }
 
-void readSamples(
-    TIFF* tiff, const Samples& samples, DecodedPicture& result, const DecodeBudget& budget, std::stop_token stop)
+void readSamples(TIFF* tiff, const Samples& samples, DecodedPicture& result, const DecodeBudget& budget,
+    std::stop_token stop)
 {
     QImage& image = result.image;
     const int width = image.width();
@@ -420,7 +420,8 @@ bool directoryPastTheEnd(std::span<const uchar> bytes)
     quint64 offset = 0;
     for (int i = 0; i < 4; ++i)
         offset |= quint64(bytes[size_t(little ? 4 + i : 7 - i)]) << (8 * i);
-    const quint32 version = little ? bytes[2] | bytes[3] << 8 : bytes[3] | bytes[2] << 8;
+    const quint32 version
+        = little ? quint32(bytes[2]) | quint32(bytes[3]) << 8 : quint32(bytes[3]) | quint32(bytes[2]) << 8;
     return version == 42 && offset >= bytes.size();
 }
 
