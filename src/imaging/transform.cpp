@@ -1,6 +1,7 @@
 #include "imaging/transform.h"
 
 #include "imaging/kernel_runtime.h"
+#include "imaging/transform_detail.h"
 #include "imaging/working_picture.h"
 
 #include <algorithm>
@@ -57,11 +58,6 @@ void turnRows(const Pixels& src, const Rows& out, bool clockwise, int first, int
 }
 
 } // namespace
-
-// In transform_simd.cpp: turnRows four by four pixels at a time, on the SIMD target dispatch
-// chooses, in tiles `tile` columns wide. width and height are the destination's.
-void turnRowsSimd(const std::uint8_t* src, std::ptrdiff_t srcStride, std::uint8_t* dst,
-    std::ptrdiff_t dstStride, int width, int height, bool clockwise, int first, int end, int tile);
 
 QImage transformPicture(const QImage& picture, int type)
 {

@@ -1,6 +1,8 @@
 // The SIMD form of the quarter turn, compiled once per target and chosen at run time.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "imaging/transform_simd.cpp"
+#include "imaging/transform_detail.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
