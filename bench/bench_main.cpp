@@ -1,5 +1,4 @@
-#include "imaging/kernel_runtime.h"
-#include "imaging/qt_decode.h"
+#include "imaging/imaging_setup.h"
 #include "panel/but_bar_accessible.h"
 
 #include <QApplication>
@@ -11,8 +10,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Set up as the program is at start.
-    hueset::configureImageReaders();
-    hueset::configureKernelsFromEnvironment();
+    hueset::configureImaging();
     QApplication app(argc, argv);
     hueset::InstallButBarAccessibility();
     ::benchmark::Initialize(&argc, argv);

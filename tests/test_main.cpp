@@ -1,5 +1,4 @@
-#include "imaging/kernel_runtime.h"
-#include "imaging/qt_decode.h"
+#include "imaging/imaging_setup.h"
 #include "panel/but_bar_accessible.h"
 #include "view/hueset_view.h"
 
@@ -28,8 +27,7 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshViewValues);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    hueset::configureImageReaders();
-    hueset::configureKernelsFromEnvironment();
+    hueset::configureImaging();
     QApplication app(argc, argv);
     hueset::InstallButBarAccessibility();
     return RUN_ALL_TESTS();

@@ -6,9 +6,9 @@
 
 #include "colour/colour_values.h"
 #include "imaging/encode.h"
+#include "imaging/imaging_setup.h"
 #include "imaging/kernel_runtime.h"
 #include "imaging/picture_load.h"
-#include "imaging/qt_decode.h"
 #include "imaging/resample.h"
 
 #include <QGuiApplication>
@@ -57,8 +57,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Set up as the program is at start.
-    configureImageReaders();
-    configureKernelsFromEnvironment();
+    configureImaging();
     QGuiApplication app(argc, argv);
     const ColourParams colour = benchColour();
     if (argc == 2 && std::strcmp(argv[1], "colour") == 0) {

@@ -5,8 +5,7 @@
 #include "app/main_frame.h"
 #include "app/panel_wiring.h"
 #include "app/platform.h"
-#include "imaging/kernel_runtime.h"
-#include "imaging/qt_decode.h"
+#include "imaging/imaging_setup.h"
 #include "panel/but_bar_accessible.h"
 #include "panel/slider_bar.h"
 #include "view/hueset_view.h"
@@ -125,8 +124,7 @@ int runApplication(int argc, char** argv)
     }
 
     // Process-wide settings, all made here and only here; loading starts right after and reads them.
-    configureImageReaders();
-    configureKernelsFromEnvironment();
+    configureImaging();
     const std::shared_ptr<PictureLoading> loading = launch ? startLoading(*launch) : nullptr;
 
     if (!windowSystemAvailable()) {

@@ -1,8 +1,7 @@
 // Loads one picture the way the program loads its source and prints the outcome, so that
 // a test can run each bad input in a process of its own and measure its time and memory.
-#include "imaging/kernel_runtime.h"
+#include "imaging/imaging_setup.h"
 #include "imaging/picture_load.h"
-#include "imaging/qt_decode.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -15,8 +14,7 @@ int main(int argc, char** argv)
     }
     const QByteArray path(argv[1]); // the bytes as given, not decoded
     // Set up as the program is at start.
-    hueset::configureImageReaders();
-    hueset::configureKernelsFromEnvironment();
+    hueset::configureImaging();
     QCoreApplication app(argc, argv); // Qt's readers are plugins, found through the application
     const hueset::SourcePicture loaded = hueset::loadSourcePicture(path);
     std::printf("kind=%d damaged=%d width=%d height=%d profileIgnored=%d\n", int(loaded.failure.kind),

@@ -1,8 +1,7 @@
 // The loader under a fuzzer: every input is a file on disk (an in-memory file, reached by
 // its path like any other), read for its target size and loaded as the source.
-#include "imaging/kernel_runtime.h"
+#include "imaging/imaging_setup.h"
 #include "imaging/picture_load.h"
-#include "imaging/qt_decode.h"
 
 #include <QCoreApplication>
 #include <cstdint>
@@ -15,8 +14,7 @@ QCoreApplication* application()
 {
     // Set up as the program is at start; Qt's readers are plugins, found through the application.
     static const bool configured = [] {
-        hueset::configureImageReaders();
-        hueset::configureKernelsFromEnvironment();
+        hueset::configureImaging();
         return true;
     }();
     (void)configured;
