@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace hueset {
@@ -42,6 +43,27 @@ void quantize(const double* weights, int count, double sum, std::int16_t* out)
     for (int k = 0; k < missing; ++k) {
         const int tap = remainders[static_cast<size_t>(k)].second;
         out[tap] = static_cast<std::int16_t>(out[tap] + 1);
+    }
+}
+
+// The pairs of weights of the pixels inside the picture as whole words, each four times (see
+// AxisWeights::pairWordsOf).
+void writePairWords(AxisWeights& axis)
+{
+    const std::size_t pixels = static_cast<std::size_t>(axis.insideEnd - axis.insideBegin);
+    const std::size_t pairsPerPixel = static_cast<std::size_t>(axis.stride) / 2;
+    constexpr std::size_t kAlignWords = 64 / sizeof(std::int32_t);
+    axis.pairWordStore.assign(pixels * pairsPerPixel * 4 + kAlignWords, 0);
+    const auto address = reinterpret_cast<std::uintptr_t>(axis.pairWordStore.data());
+    axis.pairWordOffset = (64 - address % 64) % 64 / sizeof(std::int32_t);
+    std::int32_t* out = axis.pairWordStore.data() + axis.pairWordOffset;
+    for (int o = axis.insideBegin; o < axis.insideEnd; ++o) {
+        const std::int16_t* weights = axis.weightsOf(o);
+        for (std::size_t t = 0; t < pairsPerPixel; ++t, out += 4) {
+            const std::uint32_t even = static_cast<std::uint16_t>(weights[2 * t]);
+            const std::uint32_t odd = static_cast<std::uint16_t>(weights[2 * t + 1]);
+            std::fill(out, out + 4, static_cast<std::int32_t>(even | odd << 16));
+        }
     }
 }
 
@@ -119,6 +141,8 @@ AxisWeights buildAxisWeights(
     axis.insideEnd = axis.insideBegin;
     while (axis.insideEnd < outCount && inside(axis.insideEnd))
         ++axis.insideEnd;
+    if (pairs)
+        writePairWords(axis);
     return axis;
 }
 

@@ -38,12 +38,25 @@ struct AxisWeights {
     int insideBegin = 0; // the destination pixels inside the picture: [insideBegin, insideEnd)
     int insideEnd = 0;
 
+    // With TapLayout::Pairs, the weights of the pixels inside the picture again, as the
+    // horizontal pass's vectors take them: each pair as one 32-bit word (the even tap in the low
+    // half) written four times, once per channel; see pairWordsOf. The offset puts them on a
+    // 64-byte boundary, which only speeds the loads: a copy of the axis reads the same words.
+    std::vector<std::int32_t> pairWordStore;
+    std::size_t pairWordOffset = 0;
+
     int firstOf(int o) const { return first[static_cast<std::size_t>(o)]; }
     int tapsOf(int o) const { return count[static_cast<std::size_t>(o)]; }
     bool inside(int o) const { return tapsOf(o) > 0; }
     const std::int16_t* weightsOf(int o) const
     {
         return weights.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(stride);
+    }
+    // The 2 * stride words of pixel o, in [insideBegin, insideEnd).
+    const std::int32_t* pairWordsOf(int o) const
+    {
+        return pairWordStore.data() + pairWordOffset
+            + static_cast<std::size_t>(o - insideBegin) * 2 * static_cast<std::size_t>(stride);
     }
 };
 

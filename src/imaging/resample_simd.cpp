@@ -103,29 +103,22 @@ template <class D> HWY_INLINE hn::Vec<hn::FixedTag<hn::TFromD<D>, 4>> sumBlocks(
 // At most four pairs of taps per vector, so a pixel's reads stay within its weights' stride.
 using D32 = hn::CappedTag<std::int32_t, 16>;
 
-// Lane i of a vector takes the weight pair of block i / 4: each pair serves the four channels.
-HWY_INLINE auto blockOfLane(D32 d32)
-{
-    HWY_ALIGN std::int32_t blocks[HWY_MAX_BYTES / sizeof(std::int32_t)];
-    for (std::size_t i = 0; i < hn::Lanes(d32); ++i)
-        blocks[i] = static_cast<std::int32_t>(i / 4);
-    return hn::SetTableIndices(d32, blocks);
-}
-
 // The axis's arrays as plain pointers: the stores of the results may alias anything, and the
 // vectors' own pointers would be read again after each.
 struct PairTaps {
     const int* first;
     const int* count;
-    const std::int16_t* weights;
+    const std::int32_t* words; // those of the first pixel inside the picture
     std::size_t stride;
+    int insideBegin;
     int sourceBegin;
 
     explicit PairTaps(const AxisWeights& axis)
         : first(axis.first.data())
         , count(axis.count.data())
-        , weights(axis.weights.data())
-        , stride(static_cast<std::size_t>(axis.stride))
+        , words(axis.pairWordsOf(axis.insideBegin))
+        , stride(2 * static_cast<std::size_t>(axis.stride))
+        , insideBegin(axis.insideBegin)
         , sourceBegin(axis.sourceBegin)
     {
     }
@@ -133,14 +126,12 @@ struct PairTaps {
 
 // The partial B, G, R, X sums of destination pixel x (kSumBits fraction bits, less the bias),
 // one set per 128-bit block.
-template <class Blocks>
-HWY_INLINE hn::Vec<D32> pixelBlocks(
-    D32 d32, const Blocks& blocks, const PairTaps& taps, const std::int16_t* mid, int x)
+HWY_INLINE hn::Vec<D32> pixelBlocks(D32 d32, const PairTaps& taps, const std::int16_t* mid, int x)
 {
     const hn::Repartition<std::int16_t, D32> d16;
     const int pairsPerVector = static_cast<int>(hn::Lanes(d32) / 4);
     const auto o = static_cast<std::size_t>(x);
-    const std::int16_t* weights = taps.weights + o * taps.stride;
+    const std::int32_t* words = taps.words + static_cast<std::size_t>(x - taps.insideBegin) * taps.stride;
     // Pairs start on even pixels: half the offset is the pair's index.
     const std::int16_t* in
         = mid + static_cast<std::size_t>(taps.first[o] - taps.sourceBegin) / 2 * kValuesPerPair;
@@ -149,10 +140,9 @@ HWY_INLINE hn::Vec<D32> pixelBlocks(
     const int pairs = taps.count[o] / 2;
     auto acc = hn::Zero(d32), odd = hn::Zero(d32);
     for (int t = 0; t < pairs; t += pairsPerVector) {
-        const auto w = hn::LoadU(d32, reinterpret_cast<const std::int32_t*>(weights + 2 * t));
+        const auto w = hn::LoadU(d32, words + 4 * static_cast<std::size_t>(t));
         acc = hn::ReorderWidenMulAccumulate(d32,
-            hn::LoadU(d16, in + kValuesPerPair * static_cast<std::size_t>(t)),
-            hn::BitCast(d16, hn::TableLookupLanes(w, blocks)), acc, odd);
+            hn::LoadU(d16, in + kValuesPerPair * static_cast<std::size_t>(t)), hn::BitCast(d16, w), acc, odd);
     }
     return hn::RearrangeToOddPlusEven(acc, odd);
 }
@@ -165,15 +155,13 @@ inline std::size_t pixelsPerVector(D32 d32)
 
 // The sums of destination pixels x, x + 1 ..., one per block. Adding a pixel's blocks
 // together is a chain of shuffles; done for several pixels at once, it takes fewer.
-template <class Blocks>
-HWY_INLINE hn::Vec<D32> sumPixels(
-    D32 d32, const Blocks& blocks, const PairTaps& taps, const std::int16_t* mid, int x)
+HWY_INLINE hn::Vec<D32> sumPixels(D32 d32, const PairTaps& taps, const std::int16_t* mid, int x)
 {
     if constexpr (hn::MaxLanes(d32) == 16) {
-        const auto p0 = pixelBlocks(d32, blocks, taps, mid, x);
-        const auto p1 = pixelBlocks(d32, blocks, taps, mid, x + 1);
-        const auto p2 = pixelBlocks(d32, blocks, taps, mid, x + 2);
-        const auto p3 = pixelBlocks(d32, blocks, taps, mid, x + 3);
+        const auto p0 = pixelBlocks(d32, taps, mid, x);
+        const auto p1 = pixelBlocks(d32, taps, mid, x + 1);
+        const auto p2 = pixelBlocks(d32, taps, mid, x + 2);
+        const auto p3 = pixelBlocks(d32, taps, mid, x + 3);
         // Halves added: blocks a, b of s02 are pixel 0's two partial sums, c, d pixel 2's.
         const auto s02 = hn::Add(hn::ConcatLowerLower(d32, p2, p0), hn::ConcatUpperUpper(d32, p2, p0));
         const auto s13 = hn::Add(hn::ConcatLowerLower(d32, p3, p1), hn::ConcatUpperUpper(d32, p3, p1));
@@ -181,20 +169,19 @@ HWY_INLINE hn::Vec<D32> sumPixels(
         const auto second = hn::OddEvenBlocks(s13, hn::SwapAdjacentBlocks(s02));
         return hn::Add(first, second);
     } else if constexpr (hn::MaxLanes(d32) == 8) {
-        const auto p0 = pixelBlocks(d32, blocks, taps, mid, x);
-        const auto p1 = pixelBlocks(d32, blocks, taps, mid, x + 1);
+        const auto p0 = pixelBlocks(d32, taps, mid, x);
+        const auto p1 = pixelBlocks(d32, taps, mid, x + 1);
         return hn::Add(hn::ConcatLowerLower(d32, p1, p0), hn::ConcatUpperUpper(d32, p1, p0));
     } else { // a single block
-        return pixelBlocks(d32, blocks, taps, mid, x);
+        return pixelBlocks(d32, taps, mid, x);
     }
 }
 
 // The sums of destination pixel x alone, in four lanes.
-template <class Blocks>
 HWY_INLINE hn::Vec<hn::FixedTag<std::int32_t, 4>> sumPixel(
-    D32 d32, const Blocks& blocks, const PairTaps& taps, const std::int16_t* mid, int x)
+    D32 d32, const PairTaps& taps, const std::int16_t* mid, int x)
 {
-    return sumBlocks(d32, pixelBlocks(d32, blocks, taps, mid, x));
+    return sumBlocks(d32, pixelBlocks(d32, taps, mid, x));
 }
 #endif
 
@@ -241,7 +228,6 @@ void ResampleAcross(const AxisWeights& axis, const std::int16_t* mid, std::uint3
     const hn::Repartition<std::uint32_t, decltype(d8)> dPixels;
     const hn::FixedTag<std::int32_t, 4> d4;
     const hn::Rebind<std::uint8_t, decltype(d4)> d8x4;
-    const auto blocks = blockOfLane(d32);
     // The intermediate's bias comes back with the rounding's half.
     constexpr std::int32_t kOffset = (kMidBias << kSumBits) + (1 << (kSumBits - 1));
     const PairTaps taps(axis);
@@ -252,14 +238,14 @@ void ResampleAcross(const AxisWeights& axis, const std::int16_t* mid, std::uint3
     // The saturating narrowing clamps to 0..255.
     for (; x + static_cast<int>(group) <= axis.insideEnd; x += static_cast<int>(group)) {
         const auto levels
-            = hn::ShiftRight<kSumBits>(hn::Add(sumPixels(d32, blocks, taps, mid, x), hn::Set(d32, kOffset)));
+            = hn::ShiftRight<kSumBits>(hn::Add(sumPixels(d32, taps, mid, x), hn::Set(d32, kOffset)));
         const auto pixels
             = hn::Or(hn::BitCast(dPixels, hn::DemoteTo(d8, levels)), hn::Set(dPixels, 0xff000000u));
         hn::StoreU(pixels, dPixels, out + x);
     }
     for (; x < axis.insideEnd; ++x) {
         const auto levels
-            = hn::ShiftRight<kSumBits>(hn::Add(sumPixel(d32, blocks, taps, mid, x), hn::Set(d4, kOffset)));
+            = hn::ShiftRight<kSumBits>(hn::Add(sumPixel(d32, taps, mid, x), hn::Set(d4, kOffset)));
         std::uint32_t pixel = 0;
         hn::StoreU(hn::DemoteTo(d8x4, levels), d8x4, reinterpret_cast<std::uint8_t*>(&pixel));
         out[x] = pixel | 0xff000000u;
@@ -276,18 +262,17 @@ void ResampleAcrossLevels(const AxisWeights& axis, const std::int16_t* mid, floa
     const hn::RebindToFloat<D32> df;
     const hn::FixedTag<std::int32_t, 4> d4;
     const hn::FixedTag<float, 4> df4;
-    const auto blocks = blockOfLane(d32);
     const PairTaps taps(axis);
     constexpr float kUnit = 1.0f / (1 << kSumBits);
     constexpr std::int32_t kBias = kMidBias << kSumBits;
     const std::size_t group = pixelsPerVector(d32);
     int x = axis.insideBegin;
     for (; x + static_cast<int>(group) <= axis.insideEnd; x += static_cast<int>(group), levels += 4 * group) {
-        const auto sums = hn::Add(sumPixels(d32, blocks, taps, mid, x), hn::Set(d32, kBias));
+        const auto sums = hn::Add(sumPixels(d32, taps, mid, x), hn::Set(d32, kBias));
         hn::StoreU(hn::Mul(hn::ConvertTo(df, sums), hn::Set(df, kUnit)), df, levels);
     }
     for (; x < axis.insideEnd; ++x, levels += 4) {
-        const auto sums = hn::Add(sumPixel(d32, blocks, taps, mid, x), hn::Set(d4, kBias));
+        const auto sums = hn::Add(sumPixel(d32, taps, mid, x), hn::Set(d4, kBias));
         hn::StoreU(hn::Mul(hn::ConvertTo(df4, sums), hn::Set(df4, kUnit)), df4, levels);
     }
 #endif
