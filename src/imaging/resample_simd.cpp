@@ -27,6 +27,22 @@ inline std::int32_t weightPair(std::int16_t even, std::int16_t odd)
         | static_cast<std::uint32_t>(static_cast<std::uint16_t>(odd)) << 16);
 }
 
+// sum + the products of a and b's 16-bit values, neighbours added in pairs: the multiply-add
+// both passes are made of. Where the processor fuses the add into it (the AVX3_DL set, whose
+// compiler flags Highway leaves without the 512-bit form), it is written out.
+template <class D32, class V16>
+HWY_INLINE hn::Vec<D32> mulAddPairs(D32 d32, V16 a, V16 b, hn::Vec<D32> sum, hn::Vec<D32>& odd)
+{
+#if HWY_TARGET == HWY_AVX3_DL && (defined(__GNUC__) || defined(__clang__))
+    if constexpr (hn::MaxLanes(d32) == 16) {
+        auto raw = sum.raw;
+        asm("vpdpwssd %2, %1, %0" : "+v"(raw) : "v"(a.raw), "v"(b.raw));
+        return hn::Vec<D32> { raw };
+    }
+#endif
+    return hn::ReorderWidenMulAccumulate(d32, a, b, sum, odd);
+}
+
 // Within each 128-bit block, two pixels' B0 G0 R0 X0 B1 G1 R1 X1 become B0 B1 G0 G1 R0 R1 X0 X1.
 template <class D16> HWY_INLINE hn::Vec<D16> toPairs(D16 d16, hn::Vec<D16> v)
 {
@@ -60,8 +76,8 @@ HWY_INLINE void downVectors(D16 d16, const unsigned char* p, std::ptrdiff_t stri
         for (std::size_t v = 0; v < kVectors; ++v) {
             const auto a = load(p + v * lanes);
             const auto b = load(p + stride + v * lanes);
-            lo[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, b), w, lo[v], loOdd[v]);
-            hi[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, b), w, hi[v], hiOdd[v]);
+            lo[v] = mulAddPairs(d32, hn::InterleaveLower(d16, a, b), w, lo[v], loOdd[v]);
+            hi[v] = mulAddPairs(d32, hn::InterleaveUpper(d16, a, b), w, hi[v], hiOdd[v]);
         }
     }
     if (k < taps) {
@@ -71,8 +87,8 @@ HWY_INLINE void downVectors(D16 d16, const unsigned char* p, std::ptrdiff_t stri
 #pragma GCC unroll 4
         for (std::size_t v = 0; v < kVectors; ++v) {
             const auto a = load(p + v * lanes);
-            lo[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveLower(d16, a, zero), w, lo[v], loOdd[v]);
-            hi[v] = hn::ReorderWidenMulAccumulate(d32, hn::InterleaveUpper(d16, a, zero), w, hi[v], hiOdd[v]);
+            lo[v] = mulAddPairs(d32, hn::InterleaveLower(d16, a, zero), w, lo[v], loOdd[v]);
+            hi[v] = mulAddPairs(d32, hn::InterleaveUpper(d16, a, zero), w, hi[v], hiOdd[v]);
         }
     }
     const auto half = hn::Set(d32, 1 << (kDownShift - 1));
@@ -141,8 +157,8 @@ HWY_INLINE hn::Vec<D32> pixelBlocks(D32 d32, const PairTaps& taps, const std::in
     auto acc = hn::Zero(d32), odd = hn::Zero(d32);
     for (int t = 0; t < pairs; t += pairsPerVector) {
         const auto w = hn::LoadU(d32, words + 4 * static_cast<std::size_t>(t));
-        acc = hn::ReorderWidenMulAccumulate(d32,
-            hn::LoadU(d16, in + kValuesPerPair * static_cast<std::size_t>(t)), hn::BitCast(d16, w), acc, odd);
+        acc = mulAddPairs(d32, hn::LoadU(d16, in + kValuesPerPair * static_cast<std::size_t>(t)),
+            hn::BitCast(d16, w), acc, odd);
     }
     return hn::RearrangeToOddPlusEven(acc, odd);
 }
