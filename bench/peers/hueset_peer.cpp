@@ -1,7 +1,8 @@
 // Hueset's side of bench/peers: the crops, colour and resizes the other peers do, through our kernels.
 //
 //   hueset_peer colour                                      the colour numbers the peers are given
-//   hueset_peer time PHOTO RECOLOUR_INPUT OUT_PNG THREADS   one line per work, "name milliseconds"
+//   hueset_peer time PHOTO RECOLOUR_INPUT OUT_PNG THREADS   one line per work, "name milliseconds";
+//                                                           render1920again: median of five more
 //   hueset_peer file PHOTO OUT_JPEG THREADS                 load, render, save, as OK does
 
 #include "colour/colour_values.h"
@@ -12,6 +13,8 @@
 #include "imaging/resample.h"
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -91,5 +94,11 @@ int main(int argc, char** argv)
     QImage recoloured;
     applyColour(small, recoloured, colour);
     std::printf("recolour %.3f\n", timedMs([&] { applyColour(small, recoloured, colour); }));
+    // Further renders in the same process, as the screen's repaints are.
+    std::array<double, 5> again {};
+    for (double& ms : again)
+        ms = timedMs([&] { out = render1920(photo, colour); });
+    std::sort(again.begin(), again.end());
+    std::printf("render1920again %.3f\n", again[2]);
     return render1920(photo, colour).save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
 }

@@ -18,6 +18,7 @@ RENDER_BOX = (600, 650, 4800, 2700)  # left, top, width, height, to 1920 x 1080
 RENDER_SIZE = (1920, 1080)
 ROWS = [
     ("render1920", "crop 4800x2700 -> 1920x1080 + colour"),
+    ("render1920again", "the same again in one process (median of 5 more)"),
     ("render800", "crop 4800x3600 -> 800x600 + colour"),
     ("recolour", "recolour 1600x1000"),
     ("file", "file -> file (load, render, save JPEG), per process"),

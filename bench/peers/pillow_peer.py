@@ -6,6 +6,7 @@
 "time" prints one line per work, "name milliseconds", after one untimed round. Matrix rows are
 output channels (red, green, blue); offsets are in levels (0..255).
 """
+import statistics
 import sys
 import time
 
@@ -48,6 +49,7 @@ def main():
     print("render1920 %.3f" % timed(render1920))
     print("render800 %.3f" % timed(lambda: render(photo, (600, 200, 4800, 3600), (800, 600), colour)))
     print("recolour %.3f" % timed(lambda: colour(small)))
+    print("render1920again %.3f" % statistics.median(timed(render1920) for _ in range(5)))
     render1920().save(sys.argv[4])
 
 

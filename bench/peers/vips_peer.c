@@ -3,7 +3,8 @@
  *   vips_peer time PHOTO RECOLOUR_INPUT OUT_PNG THREADS M00 M01 M02 M10 ... M22 OFF0 OFF1 OFF2 GAMMA
  *   vips_peer file PHOTO OUT_JPEG THREADS (the same colour numbers)
  *
- * "time" prints one line per work, "name milliseconds", after one untimed round. Matrix rows are
+ * "time" prints one line per work, "name milliseconds", after one untimed round; the last line,
+ * render1920again, is the median of five more 1920x1080 renders in the same process. Matrix rows are
  * output channels (red, green, blue); offsets are in levels (0..255). */
 #include <math.h>
 #include <stdio.h>
@@ -80,6 +81,12 @@ static double timed(VipsImage* (*work)(VipsImage*, const Colour*, VipsObject*), 
     return ms;
 }
 
+static int by_value(const void* a, const void* b)
+{
+    const double x = *(const double*)a, y = *(const double*)b;
+    return (x > y) - (x < y);
+}
+
 static VipsImage* render1920(VipsImage* in, const Colour* c, VipsObject* scope)
 {
     return render(in, 600, 650, 4800, 2700, 1920, 1080, c, scope);
@@ -137,6 +144,12 @@ int main(int argc, char** argv)
     printf("render1920 %.3f\n", timed(render1920, photo, &c));
     printf("render800 %.3f\n", timed(render800, photo, &c));
     printf("recolour %.3f\n", timed(recolour, small, &c));
+    /* Further renders in the same process, as a program that renders again and again sees them. */
+    double again[5];
+    for (int i = 0; i < 5; ++i)
+        again[i] = timed(render1920, photo, &c);
+    qsort(again, 5, sizeof again[0], by_value);
+    printf("render1920again %.3f\n", again[2]);
     VipsObject* scope = (VipsObject*)vips_image_new();
     if (vips_image_write_to_file(render1920(photo, &c, scope), argv[4], NULL))
         fail(argv[4]);
