@@ -99,7 +99,7 @@ BENCHMARK(BM_ToWorkingFormatFromArgb24Mp)->Unit(benchmark::kMillisecond);
 void BM_TransformPicture24Mp(benchmark::State& state)
 {
     const QImage picture = photo();
-    const int type = int(state.range(0));
+    const auto type = static_cast<PictureTransform>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(transformPicture(picture, type).constBits());
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);

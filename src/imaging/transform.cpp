@@ -59,7 +59,7 @@ void turnRows(const Pixels& src, const Rows& out, bool clockwise, int first, int
 
 } // namespace
 
-QImage transformPicture(const QImage& picture, int type)
+QImage transformPicture(const QImage& picture, PictureTransform type)
 {
     if (type < RotateClockwise || type > FlipHorizontally || picture.isNull())
         return picture;

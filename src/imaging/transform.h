@@ -13,7 +13,7 @@ enum PictureTransform : int {
 };
 
 // An exact pixel permutation of the picture for the types above, in the working format
-// (transparency laid onto white); any other type gives the picture back unchanged.
-QImage transformPicture(const QImage& picture, int type);
+// (transparency laid onto white); any other value gives the picture back unchanged.
+QImage transformPicture(const QImage& picture, PictureTransform type);
 
 } // namespace hueset

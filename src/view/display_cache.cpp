@@ -28,9 +28,8 @@ QRectF pictureBoxFor(const QRect& area, const Rect& pictureRect, const QSize& pi
 QRect DisplayCache::updateScaled(const QImage& picture, const Rect& pictureRect, const QRect& client)
 {
     const Rect r = pictureRect.normalized();
-    const QRect visible = picture.isNull() || r.width() <= 0 || r.height() <= 0
-        ? QRect()
-        : QRect(r.left, r.top, r.width(), r.height()).intersected(client);
+    const QRect visible
+        = picture.isNull() || r.width() <= 0 || r.height() <= 0 ? QRect() : toQRect(r).intersected(client);
     if (visible.isEmpty())
         return {};
 

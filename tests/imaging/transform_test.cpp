@@ -10,7 +10,7 @@ namespace {
 
 // Where pixel (i, j) of a W x H picture lands, and the new size, for each type.
 struct Mapping {
-    int type;
+    PictureTransform type;
     std::function<QPoint(int i, int j, int w, int h)> to;
     bool turns;
 };
@@ -32,14 +32,14 @@ TEST(TransformPicture, MovesTheTopLeftPixelOfA400By300Picture)
     picture.fill(0xff000000);
     picture.setPixel(0, 0, 0xffff0000);
     const struct {
-        int type;
+        PictureTransform type;
         QSize size;
         QPoint topLeft;
     } cases[] = {
-        { 1, { 300, 400 }, { 299, 0 } },
-        { 2, { 300, 400 }, { 0, 399 } },
-        { 3, { 400, 300 }, { 0, 299 } },
-        { 4, { 400, 300 }, { 399, 0 } },
+        { RotateClockwise, { 300, 400 }, { 299, 0 } },
+        { RotateCounterClockwise, { 300, 400 }, { 0, 399 } },
+        { FlipVertically, { 400, 300 }, { 0, 299 } },
+        { FlipHorizontally, { 400, 300 }, { 399, 0 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -81,7 +81,7 @@ TEST(TransformPicture, RepeatedTurnsAndFlipsRestoreThePicture)
 {
     const QImage picture = randomPicture(13, 8, 7);
     const struct {
-        int type;
+        PictureTransform type;
         int times;
     } cases[] = { { RotateClockwise, 4 }, { RotateCounterClockwise, 4 }, { FlipVertically, 2 },
         { FlipHorizontally, 2 } };
@@ -94,11 +94,11 @@ TEST(TransformPicture, RepeatedTurnsAndFlipsRestoreThePicture)
     EXPECT_EQ(transformPicture(transformPicture(picture, RotateClockwise), RotateCounterClockwise), picture);
 }
 
-TEST(TransformPicture, OtherTypesChangeNothing)
+TEST(TransformPicture, OtherValuesChangeNothing)
 {
     const QImage picture = randomPicture(6, 4, 3);
     for (const int type : { 0, 5, -1, 1179 }) {
-        const QImage out = transformPicture(picture, type);
+        const QImage out = transformPicture(picture, static_cast<PictureTransform>(type));
         EXPECT_EQ(out.constBits(), picture.constBits()) << "type " << type;
     }
 }
