@@ -59,11 +59,8 @@ void writePairWords(AxisWeights& axis)
     std::int32_t* out = axis.pairWordStore.data() + axis.pairWordOffset;
     for (int o = axis.insideBegin; o < axis.insideEnd; ++o) {
         const std::int16_t* weights = axis.weightsOf(o);
-        for (std::size_t t = 0; t < pairsPerPixel; ++t, out += 4) {
-            const std::uint32_t even = static_cast<std::uint16_t>(weights[2 * t]);
-            const std::uint32_t odd = static_cast<std::uint16_t>(weights[2 * t + 1]);
-            std::fill(out, out + 4, static_cast<std::int32_t>(even | odd << 16));
-        }
+        for (std::size_t t = 0; t < pairsPerPixel; ++t, out += 4)
+            std::fill(out, out + 4, weightPair(weights[2 * t], weights[2 * t + 1]));
     }
 }
 

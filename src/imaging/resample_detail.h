@@ -70,6 +70,14 @@ constexpr std::size_t kMidPaddingPairs = 4;
 // Zero weights after the last pixel's: the widest vector there is.
 constexpr int kWeightPadding = 64;
 
+// Two 16-bit weights as the halves of one 32-bit word: the first multiplies the even value of a
+// pair, the second the odd one.
+inline std::int32_t weightPair(std::int16_t even, std::int16_t odd)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(even))
+        | static_cast<std::uint32_t>(static_cast<std::uint16_t>(odd)) << 16);
+}
+
 // The intermediate values a row of `samples` source bytes (four per pixel) fills: whole pairs.
 inline std::size_t midValues(std::size_t samples)
 {

@@ -19,14 +19,6 @@ namespace {
 constexpr int kDownShift = kWeightBits - kMidBits;
 
 #if HWY_TARGET != HWY_SCALAR
-// Two 16-bit weights as the halves of one 32-bit lane: the first multiplies the even value of a
-// pair, the second the odd one.
-inline std::int32_t weightPair(std::int16_t even, std::int16_t odd)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(even))
-        | static_cast<std::uint32_t>(static_cast<std::uint16_t>(odd)) << 16);
-}
-
 // sum + the products of a and b's 16-bit values, neighbours added in pairs: the multiply-add
 // both passes are made of. Where the processor fuses the add into it (the AVX3_DL set, whose
 // compiler flags Highway leaves without the 512-bit form), it is written out.
