@@ -1,11 +1,13 @@
 #include "imaging/srgb_conversion.h"
 
+#include "imaging/ink_grid.h"
 #include "imaging/kernel_runtime.h"
 
 #include <QColorSpace>
 #include <lcms2.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace hueset {
 
@@ -149,6 +151,42 @@ QImage transformed(Input& input, cmsHTRANSFORM transform)
     return output;
 }
 
+// Eight-bit ink goes through a grid that the profile's transform is sampled on once.
+bool inkGridFits(const Input& input)
+{
+    return !input.alpha && (input.format == TYPE_CMYK_8 || input.format == TYPE_CMYK_8_REV);
+}
+
+// `transform` takes the input's samples to 16-bit blue, green and red.
+QImage throughInkGrid(Input& input, cmsHTRANSFORM transform)
+{
+    const std::vector<std::uint8_t> nodes = InkGrid::nodeSamples();
+    std::vector<std::uint16_t> colours(std::size_t(InkGrid::kNodeCount) * 3);
+    // A slab of nodes per chunk; the transform keeps no one-pixel cache, so chunks may share it.
+    constexpr int kSlab = InkGrid::kNodes * InkGrid::kNodes;
+    forEachRowChunk(InkGrid::kNodeCount / kSlab, std::int64_t(kSlab) * 64, [&](int first, int end) {
+        const auto begin = std::size_t(first) * kSlab;
+        cmsDoTransform(transform, nodes.data() + begin * 4, colours.data() + begin * 3,
+            cmsUInt32Number((end - first) * kSlab));
+    });
+    const InkGrid grid(colours);
+    const bool inPlace = convertsInPlace(input);
+    QImage output = inPlace ? std::move(input.image) : QImage(input.image.size(), QImage::Format_RGB32);
+    if (output.isNull())
+        return output;
+    const QImage& in = inPlace ? output : input.image;
+    uchar* const bits = output.bits();
+    const qsizetype bytesPerLine = output.bytesPerLine();
+    const int width = in.width();
+    forEachRowChunk(output.height(), std::int64_t(width) * 8, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            grid.convert(
+                in.constScanLine(y), reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine), width);
+    });
+    output.reinterpretAsFormat(QImage::Format_RGB32);
+    return output;
+}
+
 // Each channel times the absence of black, as pictures without a profile were always shown.
 QImage plainCmyk(const QImage& image, bool inverted)
 {
@@ -254,6 +292,14 @@ SrgbPicture convertToSrgb(QImage image, SampleModel model, const QByteArray& icc
         const Profile srgb(cmsCreate_sRGBProfileTHR(ctx));
         const cmsUInt32Number flags
             = cmsFLAGS_BLACKPOINTCOMPENSATION | cmsFLAGS_NOCACHE | (input->alpha ? cmsFLAGS_COPY_ALPHA : 0);
+        if (inkGridFits(*input)) {
+            const Transform toNodes(cmsCreateTransformTHR(ctx, source.get(), input->format, srgb.get(),
+                TYPE_BGR_16, INTENT_RELATIVE_COLORIMETRIC, flags | cmsFLAGS_NOOPTIMIZE));
+            if (toNodes) {
+                result.image = throughInkGrid(*input, toNodes.get());
+                return result;
+            }
+        }
         const Transform transform(cmsCreateTransformTHR(
             ctx, source.get(), input->format, srgb.get(), TYPE_BGRA_8, INTENT_RELATIVE_COLORIMETRIC, flags));
         if (transform) {
