@@ -122,12 +122,13 @@ bool convertsInPlace(const Input& input)
         && T_CHANNELS(input.format) + T_EXTRA(input.format) == 4;
 }
 
-QImage transformed(Input& input, cmsHTRANSFORM transform)
+// Runs convertRow(in, out, width) over every row, split between threads, into the input's own
+// buffer when it converts in place, else into a new picture of `format`.
+template <class ConvertRow>
+QImage convertRows(
+    Input& input, QImage::Format format, std::int64_t workPerPixel, const ConvertRow& convertRow)
 {
     const bool inPlace = convertsInPlace(input);
-    // Little CMS leaves the fourth byte alone unless it copies alpha.
-    const bool setOpaque = !input.alpha && input.image.format() != QImage::Format_RGB32;
-    const QImage::Format format = input.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     QImage output = inPlace ? std::move(input.image) : QImage(input.image.size(), format);
     if (output.isNull())
         return output;
@@ -135,20 +136,28 @@ QImage transformed(Input& input, cmsHTRANSFORM transform)
     uchar* const bits = output.bits();
     const qsizetype bytesPerLine = output.bytesPerLine();
     const int width = in.width();
-    // The transform keeps no one-pixel cache (cmsFLAGS_NOCACHE), so chunks may share it.
-    forEachRowChunk(output.height(), std::int64_t(width) * 16, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            uchar* const row = bits + y * bytesPerLine;
-            cmsDoTransform(transform, in.constScanLine(y), row, cmsUInt32Number(width));
-            if (setOpaque) {
-                auto* pixels = reinterpret_cast<QRgb*>(row);
-                for (int x = 0; x < width; ++x)
-                    pixels[x] |= 0xff000000u;
-            }
-        }
+    forEachRowChunk(output.height(), std::int64_t(width) * workPerPixel, [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            convertRow(in.constScanLine(y), bits + y * bytesPerLine, width);
     });
     output.reinterpretAsFormat(format);
     return output;
+}
+
+QImage transformed(Input& input, cmsHTRANSFORM transform)
+{
+    // Little CMS leaves the fourth byte alone unless it copies alpha.
+    const bool setOpaque = !input.alpha && input.image.format() != QImage::Format_RGB32;
+    const QImage::Format format = input.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    // The transform keeps no one-pixel cache (cmsFLAGS_NOCACHE), so rows may share it.
+    return convertRows(input, format, 16, [&](const uchar* in, uchar* out, int width) {
+        cmsDoTransform(transform, in, out, cmsUInt32Number(width));
+        if (setOpaque) {
+            auto* pixels = reinterpret_cast<QRgb*>(out);
+            for (int x = 0; x < width; ++x)
+                pixels[x] |= 0xff000000u;
+        }
+    });
 }
 
 // Eight-bit ink goes through a grid that the profile's transform is sampled on once.
@@ -170,21 +179,9 @@ QImage throughInkGrid(Input& input, cmsHTRANSFORM transform)
             cmsUInt32Number((end - first) * kSlab));
     });
     const InkGrid grid(colours);
-    const bool inPlace = convertsInPlace(input);
-    QImage output = inPlace ? std::move(input.image) : QImage(input.image.size(), QImage::Format_RGB32);
-    if (output.isNull())
-        return output;
-    const QImage& in = inPlace ? output : input.image;
-    uchar* const bits = output.bits();
-    const qsizetype bytesPerLine = output.bytesPerLine();
-    const int width = in.width();
-    forEachRowChunk(output.height(), std::int64_t(width) * 8, [&](int first, int end) {
-        for (int y = first; y < end; ++y)
-            grid.convert(
-                in.constScanLine(y), reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine), width);
+    return convertRows(input, QImage::Format_RGB32, 8, [&](const uchar* in, uchar* out, int width) {
+        grid.convert(in, reinterpret_cast<std::uint32_t*>(out), width);
     });
-    output.reinterpretAsFormat(QImage::Format_RGB32);
-    return output;
 }
 
 // Each channel times the absence of black, as pictures without a profile were always shown.
