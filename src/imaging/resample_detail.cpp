@@ -84,7 +84,7 @@ AxisWeights buildAxisWeights(
     // Two more for a pair's leading and trailing zeros.
     const int taps = static_cast<int>(std::min<double>(sourceCount, std::ceil(2.0 * support) + 2.0)) + 2;
     axis.stride = (taps + 7) / 8 * 8;
-    axis.weights.assign(outs * static_cast<size_t>(axis.stride) + kWeightPadding, 0);
+    axis.weights.assign(outs * static_cast<size_t>(axis.stride), 0);
     std::vector<double> folded(static_cast<size_t>(axis.stride));
     axis.sourceBegin = sourceCount;
     axis.sourceEnd = 0;

@@ -19,7 +19,7 @@ constexpr int kMidBias = 128;
 constexpr int kSumBits = kWeightBits + kMidBits;
 
 // How one axis reads its source: the vertical pass takes rows one by one; the horizontal pass
-// takes source pixels two at a time (see MidRow), so each destination pixel's taps start on an
+// takes source pixels two at a time (see kValuesPerPair), so each destination pixel's taps start on an
 // even source pixel and come in pairs, a zero weight making up the odd one out.
 enum class TapLayout { Rows, Pairs };
 
@@ -67,8 +67,6 @@ struct AxisWeights {
 constexpr std::size_t kValuesPerPair = 8;
 // Zero pairs the horizontal pass may read past the last one a row holds.
 constexpr std::size_t kMidPaddingPairs = 4;
-// Zero weights after the last pixel's: the widest vector there is.
-constexpr int kWeightPadding = 64;
 
 // Two 16-bit weights as the halves of one 32-bit word: the first multiplies the even value of a
 // pair, the second the odd one.
@@ -91,7 +89,7 @@ AxisWeights buildAxisWeights(
 // The vertical pass for one destination row: the weighted sum over taps k of row k's bytes,
 // row k starting at firstRow + k * stride, for the `samples` bytes of pixels from an even one
 // on, into midValues(samples) values of the intermediate; the missing half of a last odd pair
-// is zero. taps >= 1; the weights are read in pairs, so the one after an odd last tap must be 0.
+// is zero. taps >= 1.
 void resampleDownScalar(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights,
     int taps, std::int16_t* mid, std::size_t samples);
 void resampleDownSimd(const unsigned char* firstRow, std::ptrdiff_t stride, const std::int16_t* weights,

@@ -117,7 +117,7 @@ struct PairTaps {
     const int* first;
     const int* count;
     const std::int32_t* words; // those of the first pixel inside the picture
-    std::size_t stride;
+    std::size_t wordsPerPixel;
     int insideBegin;
     int sourceBegin;
 
@@ -125,7 +125,7 @@ struct PairTaps {
         : first(axis.first.data())
         , count(axis.count.data())
         , words(axis.pairWordsOf(axis.insideBegin))
-        , stride(2 * static_cast<std::size_t>(axis.stride))
+        , wordsPerPixel(2 * static_cast<std::size_t>(axis.stride))
         , insideBegin(axis.insideBegin)
         , sourceBegin(axis.sourceBegin)
     {
@@ -139,12 +139,13 @@ HWY_INLINE hn::Vec<D32> pixelBlocks(D32 d32, const PairTaps& taps, const std::in
     const hn::Repartition<std::int16_t, D32> d16;
     const int pairsPerVector = static_cast<int>(hn::Lanes(d32) / 4);
     const auto o = static_cast<std::size_t>(x);
-    const std::int32_t* words = taps.words + static_cast<std::size_t>(x - taps.insideBegin) * taps.stride;
+    const std::int32_t* words
+        = taps.words + static_cast<std::size_t>(x - taps.insideBegin) * taps.wordsPerPixel;
     // Pairs start on even pixels: half the offset is the pair's index.
     const std::int16_t* in
         = mid + static_cast<std::size_t>(taps.first[o] - taps.sourceBegin) / 2 * kValuesPerPair;
-    // Weights past the pixel's taps are zero, and both the weights and the row are padded, so
-    // whole vectors are safe.
+    // Weights past the pixel's taps are zero and stay within its words, and the row is padded,
+    // so whole vectors are safe.
     const int pairs = taps.count[o] / 2;
     auto acc = hn::Zero(d32), odd = hn::Zero(d32);
     for (int t = 0; t < pairs; t += pairsPerVector) {

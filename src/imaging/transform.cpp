@@ -61,7 +61,7 @@ void turnRows(const Pixels& src, const Rows& out, bool clockwise, int first, int
 
 QImage transformPicture(const QImage& picture, PictureTransform type)
 {
-    if (type < RotateClockwise || type > FlipHorizontally || picture.isNull())
+    if (!isPictureTransform(type) || picture.isNull())
         return picture;
     const QImage working = toWorkingFormat(picture);
     const bool turns = type == RotateClockwise || type == RotateCounterClockwise;

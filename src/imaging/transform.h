@@ -12,6 +12,12 @@ enum PictureTransform : int {
     FlipHorizontally = 4, // pixel (i, j) goes to (W - 1 - i, j)
 };
 
+// Whether a code is one of the four above.
+inline bool isPictureTransform(int value)
+{
+    return value >= RotateClockwise && value <= FlipHorizontally;
+}
+
 // An exact pixel permutation of the picture for the types above, in the working format
 // (transparency laid onto white); any other value gives the picture back unchanged.
 QImage transformPicture(const QImage& picture, PictureTransform type);

@@ -21,8 +21,8 @@ void CCropTracker::DrawFrame(QPainter& painter) const
 
     // The label box's top-left corner sits 20 pixels above the frame's own corner.
     const QFontMetrics metrics(painter.font());
-    const QRect box(
-        drawable(m_rect.left), drawable(m_rect.top) - 20, metrics.horizontalAdvance(m_strLabel), metrics.height());
+    const QRect box(drawable(m_rect.left), drawable(m_rect.top) - 20, metrics.horizontalAdvance(m_strLabel),
+        metrics.height());
     painter.fillRect(box, Qt::black);
     painter.setPen(Qt::white);
     painter.drawText(QPoint(box.left(), box.top() + metrics.ascent()), m_strLabel);
@@ -67,16 +67,6 @@ std::optional<Qt::CursorShape> cursorForHit(CRectTracker::TrackerHit mirroredHit
     default:
         return std::nullopt;
     }
-}
-
-CursorChoice CPictureTracker::SetPictureCursor(QPoint point) const
-{
-    const TrackerHit hit = HitTest(point);
-    if (hit == hitNothing)
-        return {};
-    if (mirroredHit(hit) == hitMiddle)
-        return { true, Qt::PointingHandCursor };
-    return { true, std::nullopt };
 }
 
 CursorChoice viewCursor(const CCropTracker& crop, const CPictureTracker& picture, QPoint point)

@@ -173,7 +173,7 @@ void CHuesetView::OnColorChange(const ColourValues& values)
 
 void CHuesetView::OnViewTransform(PictureTransform type)
 {
-    if (!m_image.isNull() && type >= RotateClockwise && type <= FlipHorizontally) {
+    if (!m_image.isNull() && isPictureTransform(type)) {
         SetPicture(transformPicture(m_image, type));
         m_picture.LayoutAtCurrentScale();
     }

@@ -86,4 +86,14 @@ void CPictureTracker::Zoom(int percent)
         LayoutBestFit();
 }
 
+CursorChoice CPictureTracker::SetPictureCursor(QPoint point) const
+{
+    const TrackerHit hit = HitTest(point);
+    if (hit == hitNothing)
+        return {};
+    if (mirroredHit(hit) == hitMiddle)
+        return { true, Qt::PointingHandCursor };
+    return { true, std::nullopt };
+}
+
 } // namespace hueset

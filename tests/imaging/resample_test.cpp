@@ -216,8 +216,7 @@ TEST(ResampleTest, SimdDownMatchesScalarOnEveryLengthWithoutStrayReadsOrWrites)
                         static_cast<std::size_t>(taps - 1) * stride + misalign + length);
                     for (auto& byte : rows)
                         byte = static_cast<unsigned char>(random());
-                    // Read in pairs: the weight after an odd last tap is zero.
-                    std::vector<std::int16_t> weights(static_cast<std::size_t>(taps) + 1, 0);
+                    std::vector<std::int16_t> weights(static_cast<std::size_t>(taps), 0);
                     for (int k = 0; k < taps; ++k)
                         weights[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(weight(random));
                     const std::size_t values = midValues(length);
